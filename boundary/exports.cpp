@@ -1,0 +1,30 @@
+// The two exports: they adapt the host's plain arguments into array views
+// and call one operation of the lookup module.
+#include "zantrix.h"
+
+#include "../tables/tablelookup.h"
+#include "firstcall.h"
+
+using namespace zantrix;
+
+extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const double* y,
+                                                     const int32_t* n, const char* name,
+                                                     int32_t namelen) {
+    const int32_t points = *n; // read once
+    // Stride of the (single) ordinate column, as a 32-bit product; it is
+    // never applied since the column index stays 1.
+    const auto colstride = static_cast<int32_t>(static_cast<uint32_t>(points) * 8u);
+    firstcall();
+    const vectorview xs{x, {{points, 8}}};
+    const matrixview ys{y, {{points, 8}, {1, colstride}}};
+    return tablenew(xs, ys, name, namelen);
+}
+
+extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number) {
+    firstcall();
+    // The result cell lives on this call's stack, so concurrent evaluations
+    // never share it.
+    double cell = 0.0;
+    tablecalc(vectorview{x, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
+    return cell;
+}

@@ -1,0 +1,13 @@
+// Unload on POSIX: dlclose (or process end) runs this destructor, which
+// gives back every block the library still holds. Loading does nothing.
+#include "heap.h"
+
+namespace zantrix {
+
+namespace {
+
+[[gnu::destructor]] void unload() { heap_release_all(); }
+
+} // namespace
+
+} // namespace zantrix

@@ -1,0 +1,30 @@
+// Loading the Zantrix library at run time, as hosts do: by path, with the
+// two exports found by name.
+#pragma once
+
+#include "zantrix.h"
+
+#include <string>
+
+namespace zantrixhost {
+
+struct library {
+    void* handle = nullptr;
+    zantrix_newtable_fn newtable = nullptr;
+    zantrix_ytable_fn ytable = nullptr;
+};
+
+// Loads the library at `path` and finds both exports; on failure returns
+// false with a readable reason in `error`.
+bool load(const std::string& path, library& lib, std::string& error);
+void unload(library& lib);
+
+// Finds any exported symbol by name (null when absent).
+void* symbol(const library& lib, const char* name);
+
+// The library's file name on this platform, and the default path: the file
+// of that name in the directory of the running program.
+const char* library_file_name();
+std::string default_library_path(const char* argv0);
+
+} // namespace zantrixhost

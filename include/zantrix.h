@@ -1,0 +1,88 @@
+/*
+ * Zantrix: up to 30 named one-dimensional lookup tables kept in memory and
+ * evaluated by piecewise-linear interpolation with linear extrapolation.
+ *
+ * The library exports exactly two functions, by these plain names. Every
+ * argument is passed by reference except the trailing name length, which is
+ * passed by value. On 32-bit x86 (Windows and Linux alike) both use the
+ * stdcall convention: NewTable removes 20 bytes of arguments, yTable 8, and
+ * yTable returns its double on the x87 stack. Elsewhere they follow the
+ * platform's C convention.
+ *
+ * NewTable(x, y, n, name, namelen)
+ *   x, y     addresses of n contiguous doubles each: abscissae and ordinates.
+ *   n        address of the point count, read once. n <= 0 registers a table
+ *            of no points.
+ *   name     address of namelen bytes, not terminated. Leading blanks (0x20
+ *            only) are dropped and the rest is cut or blank-filled to 30 bytes;
+ *            names are then compared byte for byte (case and embedded blanks
+ *            count, trailing blanks do not). namelen < 0 counts as 0.
+ *   result   the table number, 1..30. A name already registered keeps its
+ *            number and gets the new data. 0 when the name is new and 30
+ *            tables are registered (nothing changes then).
+ *   The data is copied; the library keeps no reference to the caller's
+ *   memory. If the copy cannot be stored, the library writes one line to the
+ *   process's terminal or console and ends the process with exit code 16.
+ *
+ * yTable(x, number)
+ *   x        address of the abscissa.
+ *   number   address of a table number; may be NULL.
+ *   result   the table's value at *x: linear interpolation on the interval
+ *            found by the first i in 2..nx-1 with *x < x(i) (else nx), linear
+ *            extrapolation beyond both ends. 0.0 when number is NULL or does
+ *            not name a registered table. A table of one point gives its
+ *            ordinate everywhere, a table of no points gives 0.0.
+ *
+ * The first call into either export masks all floating-point exceptions and
+ * selects 53-bit precision in the calling thread's x87 control word (and
+ * masks the SSE exceptions in MXCSR), once per loaded library.
+ *
+ * Threads: yTable calls may run concurrently with each other once the tables
+ * they read are registered. NewTable must not overlap any other call.
+ */
+#ifndef ZANTRIX_H
+#define ZANTRIX_H
+
+#include <stdint.h>
+
+#if defined(__i386__) || defined(_M_IX86)
+#if defined(_MSC_VER)
+#define ZANTRIX_CALL __stdcall
+#else
+#define ZANTRIX_CALL __attribute__((__stdcall__))
+#endif
+#else
+#define ZANTRIX_CALL
+#endif
+
+#if defined(ZANTRIX_BUILDING)
+#if defined(_WIN32)
+#define ZANTRIX_API
+#else
+#define ZANTRIX_API __attribute__((__visibility__("default")))
+#endif
+#elif defined(_WIN32) && !defined(ZANTRIX_STATIC)
+#define ZANTRIX_API __declspec(dllimport)
+#else
+#define ZANTRIX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const double* y, const int32_t* n,
+                                          const char* name, int32_t namelen);
+
+ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number);
+
+/* Pointer types for hosts that load the library at run time. */
+typedef int32_t(ZANTRIX_CALL* zantrix_newtable_fn)(const double*, const double*, const int32_t*,
+                                                   const char*, int32_t);
+typedef double(ZANTRIX_CALL* zantrix_ytable_fn)(const double*, const int32_t*);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,55 @@
+#include "tablerecord.h"
+#include "tablesearch.h"
+
+#include "../boundary/storage.h"
+
+#include <cstring>
+
+namespace zantrix {
+
+namespace {
+
+// Bytes for a number of doubles, saturated rather than wrapped: the storage
+// unit refuses anything beyond 2^31 - 1, so a huge matrix can never turn
+// into a small request. cells is below 2^62 (two 31-bit counts).
+int64_t doublebytes(int64_t cells) {
+    constexpr int64_t most = INT64_MAX / static_cast<int64_t>(sizeof(double));
+    return cells > most ? INT64_MAX : cells * static_cast<int64_t>(sizeof(double));
+}
+
+} // namespace
+
+void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, const char* name,
+                 int32_t namelen) {
+    const int32_t nx = count(ys.dim[0]);
+    const int32_t ny = count(ys.dim[1]);
+    rec.nx = nx;
+    rec.ny = ny;
+
+    rec.x = static_cast<double*>(storage_obtain(doublebytes(nx), "tablecreate"));
+    rec.y = static_cast<double*>(storage_obtain(doublebytes(int64_t{nx} * ny), "tablecreate"));
+
+    // The destination is fresh storage, so reading and writing element by
+    // element equals reading the whole source first. Copies move bit
+    // patterns, never values.
+    for (int32_t i = 0; i < nx; ++i) {
+        const uint64_t bits = loadbits(at(xs.base, offset(xs.dim[0], i)));
+        std::memcpy(&rec.x[i], &bits, sizeof bits);
+    }
+    for (int32_t j = 0; j < ny; ++j) {
+        const double* column = at(ys.base, offset(ys.dim[1], j));
+        double* dest = rec.y + int64_t{j} * nx;
+        for (int32_t i = 0; i < nx; ++i) {
+            const uint64_t bits = loadbits(at(column, offset(ys.dim[0], i)));
+            std::memcpy(&dest[i], &bits, sizeof bits);
+        }
+    }
+
+    std::memset(rec.name, ' ', namewidth);
+    if (name != nullptr && namelen > 0)
+        std::memcpy(rec.name, name, namelen < namewidth ? namelen : namewidth);
+
+    rec.ordered = searchable(rec.x, nx);
+}
+
+} // namespace zantrix

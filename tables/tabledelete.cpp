@@ -1,0 +1,14 @@
+#include "tablerecord.h"
+
+#include "../boundary/storage.h"
+
+namespace zantrix {
+
+void tabledelete(tablerecord& rec) {
+    storage_giveback(rec.x);
+    storage_giveback(rec.y);
+    rec.x = nullptr;
+    rec.y = nullptr;
+}
+
+} // namespace zantrix

@@ -1,0 +1,15 @@
+// The registry: 30 table slots, numbered 1 to 30, and the count of slots
+// in use. A slot, once taken, keeps its name and number while the library
+// stays loaded; only its data is replaced.
+#pragma once
+
+#include "tablerecord.h"
+
+namespace zantrix {
+
+constexpr int32_t tableslots = 30;
+
+// Slot k (1-based) is tableregistry[k - 1].
+extern tablerecord tableregistry[tableslots];
+
+} // namespace zantrix

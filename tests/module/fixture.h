@@ -1,0 +1,63 @@
+// Helpers for tests that drive the lookup module directly.
+#pragma once
+
+#include "../../boundary/storage.h"
+#include "../../tables/tablecount.h"
+#include "../../tables/tablelookup.h"
+#include "../../tables/tableregistry.h"
+#include "../support/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zantrixtest {
+
+using namespace zantrix;
+
+// Empties the registry as a fresh load would leave it.
+inline void clear_registry() {
+    for (int32_t k = 1; k <= tablecount; ++k)
+        tabledelete(tableregistry[k - 1]);
+    std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
+    tablecount = 0;
+}
+
+class RegistryTest : public ::testing::Test {
+  protected:
+    void SetUp() override { clear_registry(); }
+    void TearDown() override {
+        clear_registry();
+        EXPECT_EQ(storage_inuse(), 0) << "storage still held after the registry was cleared";
+    }
+};
+
+// A one-column table through tablenew, as the export registers it.
+inline int32_t register_column(const std::string& name, const std::vector<double>& x,
+                               const std::vector<double>& y) {
+    const auto n = static_cast<int32_t>(y.size());
+    return tablenew(vectorview{x.data(), {{n, 8}}}, matrixview{y.data(), {{n, 8}, {1, n * 8}}},
+                    name.data(), static_cast<int32_t>(name.size()));
+}
+
+// A multi-column table (columns given one after the other) through tablenew.
+inline int32_t register_columns(const std::string& name, const std::vector<double>& x,
+                                const std::vector<std::vector<double>>& columns) {
+    const auto n = static_cast<int32_t>(x.size());
+    std::vector<double> y;
+    for (const auto& c : columns)
+        y.insert(y.end(), c.begin(), c.end());
+    return tablenew(vectorview{x.data(), {{n, 8}}},
+                    matrixview{y.data(), {{n, 8}, {static_cast<int32_t>(columns.size()), n * 8}}},
+                    name.data(), static_cast<int32_t>(name.size()));
+}
+
+inline std::string stored_name(int32_t number) {
+    return std::string(tableregistry[number - 1].name, namewidth);
+}
+
+inline std::string padded(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
+
+} // namespace zantrixtest

@@ -1,0 +1,119 @@
+// The registry: numbering in order of first registration, name
+// normalisation, replacement in place, and the full registry.
+#include "fixture.h"
+
+namespace zantrixtest {
+namespace {
+
+using TableNew = RegistryTest;
+
+TEST_F(TableNew, NewNamesTakeTheNextSlotAndTheThirtyFirstGetsZero) {
+    for (int k = 1; k <= 30; ++k)
+        ASSERT_EQ(register_column("t" + std::to_string(k), {0, 1}, {0, double(k)}), k);
+    const int64_t held = storage_inuse();
+
+    EXPECT_EQ(register_column("one too many", {0, 1}, {5, 5}), 0);
+    EXPECT_EQ(tablecount, 30);
+    EXPECT_EQ(storage_inuse(), held);
+    for (int k = 1; k <= 30; ++k) {
+        EXPECT_EQ(stored_name(k), padded("t" + std::to_string(k)));
+        EXPECT_EQ(tableregistry[k - 1].y[1], k);
+    }
+
+    // A known name can still be registered again when the registry is full.
+    EXPECT_EQ(register_column("t17", {0, 1, 2}, {1, 2, 3}), 17);
+    EXPECT_EQ(tableregistry[16].nx, 3);
+}
+
+TEST_F(TableNew, NamesAreComparedAfterNormalisation) {
+    const std::string blanks35(35, ' ');
+    const std::string long30 = "abcdefghijklmnopqrstuvwxyz0123";
+    struct row {
+        std::string first, second;
+        bool same;
+    };
+    const row cases[] = {
+        {"ABC", "   ABC", true},
+        {"ABC", "ABC      ", true},
+        {"ABC", blanks35 + "ABC", true},
+        {"", "    ", true},
+        {long30 + "X", "  " + long30 + "Y", true},
+        {"abc", "ABC", false},
+        {"A BC", "AB C", false},
+        {"ABC", "\tABC", false},
+        {"ABC", "ABC\t", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.first + "' vs '" + c.second + "'");
+        clear_registry();
+        ASSERT_EQ(register_column(c.first, {0, 1}, {1, 1}), 1);
+        EXPECT_EQ(register_column(c.second, {0, 1}, {2, 2}), c.same ? 1 : 2);
+        EXPECT_EQ(tablecount, c.same ? 1 : 2);
+        // The later registration replaced the data of a shared slot.
+        EXPECT_EQ(tableregistry[0].y[0], c.same ? 2 : 1);
+    }
+}
+
+TEST_F(TableNew, StoredNameIsLeftAdjustedAndFilled) {
+    const std::string blanks35(35, ' ');
+    struct row {
+        std::string given, stored;
+    };
+    const row cases[] = {{"   ABC", padded("ABC")},
+                         {blanks35 + "ABC", padded("ABC")},
+                         {"", padded("")},
+                         {"  A B ", padded("A B")},
+                         {"\t x", padded("\t x")}};
+    for (const auto& c : cases) {
+        clear_registry();
+        ASSERT_EQ(register_column(c.given, {0, 1}, {1, 1}), 1);
+        EXPECT_EQ(stored_name(1), c.stored);
+    }
+}
+
+TEST_F(TableNew, LengthZeroOrNegativeReadsNoByteOfTheName) {
+    const double one = 1.0;
+    const vectorview xs{&one, {{1, 8}}};
+    const matrixview ys{&one, {{1, 8}, {1, 8}}};
+    // An unreadable address: any read would fault.
+    const char* bad = reinterpret_cast<const char*>(uintptr_t{8});
+    EXPECT_EQ(tablenew(xs, ys, bad, 0), 1);
+    EXPECT_EQ(tablenew(xs, ys, bad, -5), 1) << "a negative length is an empty name";
+    EXPECT_EQ(tablenew(xs, ys, nullptr, 0), 1);
+    EXPECT_EQ(stored_name(1), padded(""));
+}
+
+TEST_F(TableNew, ReplacingWithOtherCountsKeepsTheNumberAndOnlyTheNewData) {
+    ASSERT_EQ(register_column("a", {0, 1, 2}, {0, 10, 20}), 1);
+    ASSERT_EQ(register_column("b", {0, 1}, {3, 4}), 2);
+    const int64_t with_a3 = storage_inuse();
+
+    EXPECT_EQ(register_columns("a", {5, 6, 7, 8, 9}, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}), 1);
+    const tablerecord& a = tableregistry[0];
+    EXPECT_EQ(a.nx, 5);
+    EXPECT_EQ(a.ny, 2);
+    EXPECT_EQ(a.x[4], 9);
+    EXPECT_EQ(a.y[9], 10);
+    EXPECT_EQ(storage_inuse(), with_a3 + (5 * 3 - 3 * 2) * 8);
+    EXPECT_EQ(tablecount, 2);
+
+    // Back to the first counts: the storage count returns to its value.
+    EXPECT_EQ(register_column("a", {0, 1, 2}, {0, 10, 20}), 1);
+    EXPECT_EQ(storage_inuse(), with_a3);
+
+    EXPECT_EQ(register_column("c", {0, 1}, {0, 1}), 3) << "a new name after replacements";
+}
+
+TEST_F(TableNew, PointCountsBelowOneRegisterEmptyTables) {
+    const std::vector<double> none;
+    EXPECT_EQ(tablenew(vectorview{nullptr, {{0, 8}}}, matrixview{nullptr, {{-4, 8}, {1, -32}}},
+                       "e", 1),
+              1);
+    EXPECT_EQ(tableregistry[0].nx, 0);
+    EXPECT_EQ(tableregistry[0].ny, 1);
+    EXPECT_EQ(register_column("one", {3}, {7}), 2);
+    EXPECT_EQ(tableregistry[1].nx, 1);
+}
+
+} // namespace
+} // namespace zantrixtest
