@@ -10,13 +10,11 @@ namespace zantrix {
 
 void console_write_line(const char* text, size_t length) {
     const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0)
-        return; // no terminal: the line is seen nowhere
+    if (tty < 0) return; // no terminal: the line is seen nowhere
     auto writeall = [tty](const char* p, size_t n) {
         while (n > 0) {
             const ssize_t done = write(tty, p, n);
-            if (done <= 0)
-                return;
+            if (done <= 0) return;
             p += done;
             n -= static_cast<size_t>(done);
         }
@@ -26,6 +24,8 @@ void console_write_line(const char* text, size_t length) {
     close(tty);
 }
 
-void process_exit(int code) { std::exit(code); }
+void process_exit(int code) {
+    std::exit(code);
+}
 
 } // namespace zantrix

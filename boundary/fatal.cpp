@@ -14,16 +14,14 @@ struct linebuffer {
 
     void put(const char* text) {
         for (; *text != '\0'; ++text)
-            if (length + 1 < size)
-                buf[length++] = *text;
+            if (length + 1 < size) buf[length++] = *text;
     }
 
     // Kilobytes of 1024 bytes rounded up, as exactly eight digits. A size
     // beyond the field shows as 99999999.
     void putkb(int64_t bytes) {
         uint64_t kb = bytes <= 0 ? 0 : (static_cast<uint64_t>(bytes) + 1023) / 1024;
-        if (kb > 99999999)
-            kb = 99999999;
+        if (kb > 99999999) kb = 99999999;
         char digits[9];
         for (int k = 7; k >= 0; --k) {
             digits[k] = static_cast<char>('0' + kb % 10);
@@ -47,8 +45,7 @@ size_t fatal_line(char* buf, size_t size, const char* place, int64_t used, int64
     line.put("KB. The required size is ");
     line.putkb(required);
     line.put("KB.");
-    if (size > 0)
-        buf[line.length] = '\0';
+    if (size > 0) buf[line.length] = '\0';
     return line.length;
 }
 

@@ -19,15 +19,12 @@ link* blocks = nullptr;
 } // namespace
 
 void* heap_alloc(size_t bytes) {
-    if (bytes > SIZE_MAX - sizeof(link))
-        return nullptr;
+    if (bytes > SIZE_MAX - sizeof(link)) return nullptr;
     auto* node = static_cast<link*>(std::malloc(sizeof(link) + bytes));
-    if (node == nullptr)
-        return nullptr;
+    if (node == nullptr) return nullptr;
     node->prev = nullptr;
     node->next = blocks;
-    if (blocks != nullptr)
-        blocks->prev = node;
+    if (blocks != nullptr) blocks->prev = node;
     blocks = node;
     return node + 1;
 }
@@ -38,8 +35,7 @@ void heap_free(void* block) {
         node->prev->next = node->next;
     else
         blocks = node->next;
-    if (node->next != nullptr)
-        node->next->prev = node->prev;
+    if (node->next != nullptr) node->next->prev = node->prev;
     std::free(node);
 }
 

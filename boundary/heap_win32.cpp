@@ -13,20 +13,19 @@ HANDLE heap = nullptr;
 } // namespace
 
 void* heap_alloc(size_t bytes) {
-    if (heap == nullptr)
-        heap = HeapCreate(0, 0, 0);
-    if (heap == nullptr)
-        return nullptr;
+    if (heap == nullptr) heap = HeapCreate(0, 0, 0);
+    if (heap == nullptr) return nullptr;
     // HeapAlloc aligns to 16 bytes on 64-bit Windows and 8 on 32-bit; the
     // blocks only hold doubles.
     return HeapAlloc(heap, 0, bytes);
 }
 
-void heap_free(void* block) { HeapFree(heap, 0, block); }
+void heap_free(void* block) {
+    HeapFree(heap, 0, block);
+}
 
 void heap_release_all() {
-    if (heap != nullptr)
-        HeapDestroy(heap);
+    if (heap != nullptr) HeapDestroy(heap);
     heap = nullptr;
 }
 

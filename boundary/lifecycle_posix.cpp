@@ -6,7 +6,9 @@ namespace zantrix {
 
 namespace {
 
-[[gnu::destructor]] void unload() { heap_release_all(); }
+[[gnu::destructor]] void unload() {
+    heap_release_all();
+}
 
 } // namespace
 

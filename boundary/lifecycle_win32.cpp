@@ -5,7 +5,6 @@
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_DETACH)
-        zantrix::heap_release_all();
+    if (reason == DLL_PROCESS_DETACH) zantrix::heap_release_all();
     return TRUE;
 }

@@ -23,8 +23,7 @@ void* storage_obtain(int64_t bytes, const char* place) {
     void* raw = nullptr;
     if (bytes >= 0 && bytes <= storage_most)
         raw = heap_alloc(sizeof(blockheader) + static_cast<size_t>(bytes));
-    if (raw == nullptr)
-        fatal_storage(place, inuse, bytes);
+    if (raw == nullptr) fatal_storage(place, inuse, bytes);
     auto* header = static_cast<blockheader*>(raw);
     header->bytes = bytes;
     inuse += bytes;
@@ -32,13 +31,14 @@ void* storage_obtain(int64_t bytes, const char* place) {
 }
 
 void storage_giveback(void* block) {
-    if (block == nullptr)
-        return;
+    if (block == nullptr) return;
     auto* header = static_cast<blockheader*>(block) - 1;
     inuse -= header->bytes;
     heap_free(header);
 }
 
-int64_t storage_inuse() { return inuse; }
+int64_t storage_inuse() {
+    return inuse;
+}
 
 } // namespace zantrix

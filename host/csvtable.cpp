@@ -10,8 +10,7 @@ namespace {
 
 std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return "";
+    if (first == std::string::npos) return "";
     const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
 }
@@ -22,8 +21,7 @@ std::vector<std::string> split(const std::string& line) {
     for (;;) {
         const auto comma = line.find(',', start);
         fields.push_back(trim(line.substr(start, comma - start)));
-        if (comma == std::string::npos)
-            return fields;
+        if (comma == std::string::npos) return fields;
         start = comma + 1;
     }
 }
@@ -32,8 +30,7 @@ std::string stem(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     const auto dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        base.erase(dot);
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
     return base;
 }
 
@@ -41,8 +38,7 @@ std::string stem(const std::string& path) {
 
 bool parse_number(const std::string& field, double& value) {
     const std::string text = trim(field);
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtod(text.c_str(), &end);
@@ -60,8 +56,7 @@ bool read_csv(const std::string& path, csvtable& table, std::string& error) {
     bool first = true;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string text = trim(line.substr(0, line.find('#')));
-        if (text.empty())
-            continue;
+        if (text.empty()) continue;
         const auto fields = split(text);
         const std::string where = path + ":" + std::to_string(number) + ": ";
         if (fields.size() != 2) {

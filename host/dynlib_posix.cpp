@@ -22,14 +22,17 @@ bool load(const std::string& path, library& lib, std::string& error) {
 }
 
 void unload(library& lib) {
-    if (lib.handle != nullptr)
-        dlclose(lib.handle);
+    if (lib.handle != nullptr) dlclose(lib.handle);
     lib = library{};
 }
 
-void* symbol(const library& lib, const char* name) { return dlsym(lib.handle, name); }
+void* symbol(const library& lib, const char* name) {
+    return dlsym(lib.handle, name);
+}
 
-const char* library_file_name() { return "libzantrix.so"; }
+const char* library_file_name() {
+    return "libzantrix.so";
+}
 
 std::string default_library_path(const char* argv0) {
     const std::string self = argv0 != nullptr ? argv0 : "";

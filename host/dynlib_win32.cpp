@@ -24,8 +24,7 @@ bool load(const std::string& path, library& lib, std::string& error) {
 }
 
 void unload(library& lib) {
-    if (lib.handle != nullptr)
-        FreeLibrary(static_cast<HMODULE>(lib.handle));
+    if (lib.handle != nullptr) FreeLibrary(static_cast<HMODULE>(lib.handle));
     lib = library{};
 }
 
@@ -33,12 +32,15 @@ void* symbol(const library& lib, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(lib.handle), name));
 }
 
-const char* library_file_name() { return "zantrix.dll"; }
+const char* library_file_name() {
+    return "zantrix.dll";
+}
 
 std::string default_library_path(const char* argv0) {
     char self[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = n > 0 && n < MAX_PATH ? std::string(self, n) : std::string(argv0 ? argv0 : "");
+    std::string path =
+        n > 0 && n < MAX_PATH ? std::string(self, n) : std::string(argv0 ? argv0 : "");
     const auto slash = path.find_last_of("\\/");
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     return dir + "\\" + library_file_name();

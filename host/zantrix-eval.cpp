@@ -48,11 +48,9 @@ bool parse_list(const std::string& list, std::vector<double>& values) {
     for (;;) {
         const auto comma = list.find(',', start);
         double v = 0.0;
-        if (!parse_number(list.substr(start, comma - start), v))
-            return false;
+        if (!parse_number(list.substr(start, comma - start), v)) return false;
         values.push_back(v);
-        if (comma == std::string::npos)
-            return true;
+        if (comma == std::string::npos) return true;
         start = comma + 1;
     }
 }
@@ -76,8 +74,8 @@ int parse_args(int argc, char** argv, options& opt) {
                 return exit_usage;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "zantrix-eval: unknown or incomplete option '%s'\n%s",
-                         arg.c_str(), usage);
+            std::fprintf(stderr, "zantrix-eval: unknown or incomplete option '%s'\n%s", arg.c_str(),
+                         usage);
             return exit_usage;
         } else {
             opt.files.emplace_back(arg, pending_name);
@@ -95,8 +93,7 @@ int parse_args(int argc, char** argv, options& opt) {
 
 int main(int argc, char** argv) {
     options opt;
-    if (const int status = parse_args(argc, argv, opt); status != exit_ok)
-        return status;
+    if (const int status = parse_args(argc, argv, opt); status != exit_ok) return status;
 
     std::vector<csvtable> tables;
     for (const auto& [path, name] : opt.files) {
@@ -106,8 +103,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zantrix-eval: %s\n", error.c_str());
             return exit_input;
         }
-        if (!name.empty())
-            table.name = name;
+        if (!name.empty()) table.name = name;
         tables.push_back(std::move(table));
     }
 
@@ -135,8 +131,7 @@ int main(int argc, char** argv) {
     if (!opt.have_at) {
         std::string line;
         for (int lineno = 1; std::getline(std::cin, line); ++lineno) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos)
-                continue;
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
             double v = 0.0;
             if (!parse_number(line, v)) {
                 std::fprintf(stderr, "zantrix-eval: stdin:%d: not a number: '%s'\n", lineno,

@@ -23,11 +23,15 @@ using matrixview = arrayview<const double, 2>;
 using outputview = arrayview<double, 2>;
 
 // Extent as a count: negative extents describe nothing.
-inline int32_t count(arraydim d) { return d.extent > 0 ? d.extent : 0; }
+inline int32_t count(arraydim d) {
+    return d.extent > 0 ? d.extent : 0;
+}
 
 // Byte offset of 0-based index i along a dimension, in 64 bits so that no
 // product of an index and a stride wraps before it meets the address.
-inline int64_t offset(arraydim d, int32_t i) { return int64_t{i} * d.stride; }
+inline int64_t offset(arraydim d, int32_t i) {
+    return int64_t{i} * d.stride;
+}
 
 // Address arithmetic in uintptr_t: strides may point anywhere, including
 // below the base, and unsigned wrap-around is well defined.
@@ -47,6 +51,8 @@ inline double loaddouble(const void* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void storedouble(void* p, double v) { std::memcpy(p, &v, sizeof v); }
+inline void storedouble(void* p, double v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
 } // namespace zantrix

@@ -9,6 +9,8 @@ namespace zantrix {
 extern int32_t tablecount;
 
 // True when `number` is the number of a registered table.
-inline bool tabledenotes(int32_t number) { return number >= 1 && number <= tablecount; }
+inline bool tabledenotes(int32_t number) {
+    return number >= 1 && number <= tablecount;
+}
 
 } // namespace zantrix

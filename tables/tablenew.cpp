@@ -8,8 +8,7 @@ namespace zantrix {
 
 void tablename(char (&normal)[namewidth], const char* name, int32_t namelen) {
     std::memset(normal, ' ', namewidth);
-    if (name == nullptr || namelen <= 0)
-        return; // nothing is read
+    if (name == nullptr || namelen <= 0) return; // nothing is read
     int32_t lead = 0;
     while (lead < namelen && name[lead] == ' ')
         ++lead;
@@ -28,8 +27,7 @@ int32_t tablenew(const vectorview& xs, const matrixview& ys, const char* name, i
     if (k <= tablecount) {
         tabledelete(tableregistry[k - 1]);
     } else {
-        if (k > tableslots)
-            return 0;
+        if (k > tableslots) return 0;
         tablecount = k;
     }
     tablecreate(tableregistry[k - 1], xs, ys, normal, namewidth);

@@ -58,6 +58,8 @@ inline std::string stored_name(int32_t number) {
     return std::string(tableregistry[number - 1].name, namewidth);
 }
 
-inline std::string padded(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
+inline std::string padded(const std::string& s) {
+    return s + std::string(30 - s.size(), ' ');
+}
 
 } // namespace zantrixtest

@@ -17,10 +17,9 @@ constexpr uint64_t sentinel = 0x7FF4DEADBEEF0001; // a NaN nothing computes
 std::vector<double> evaluate(const std::vector<double>& v, int32_t cols, const tablerecord* rec,
                              const int32_t* number) {
     const auto rows = static_cast<int32_t>(v.size());
-    std::vector<double> out(static_cast<size_t>(rows) * (cols > 0 ? cols : 0),
-                            frombits(sentinel));
-    tablecalc(vectorview{v.data(), {{rows, 8}}}, outputview{out.data(), {{rows, 8}, {cols, rows * 8}}},
-              rec, number);
+    std::vector<double> out(static_cast<size_t>(rows) * (cols > 0 ? cols : 0), frombits(sentinel));
+    tablecalc(vectorview{v.data(), {{rows, 8}}},
+              outputview{out.data(), {{rows, 8}, {cols, rows * 8}}}, rec, number);
     return out;
 }
 
@@ -125,7 +124,8 @@ TEST_F(TableCalc, IntervalRuleAndArithmetic) {
         clear_registry();
         ASSERT_EQ(register_columns("t", c.x, c.y), 1);
         const int32_t one = 1;
-        const auto out = evaluate({c.v}, static_cast<int32_t>(c.expected.size()) + 1, nullptr, &one);
+        const auto out =
+            evaluate({c.v}, static_cast<int32_t>(c.expected.size()) + 1, nullptr, &one);
         for (size_t j = 0; j < c.expected.size(); ++j)
             EXPECT_TRUE(same_result(out[j], c.expected[j]))
                 << "column " << j + 1 << ": got " << out[j] << ", expected " << c.expected[j];

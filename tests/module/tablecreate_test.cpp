@@ -11,8 +11,7 @@ class TableCreate : public ::testing::Test {
     int64_t before = 0;
     void SetUp() override { before = storage_inuse(); }
     void TearDown() override {
-        if (rec.x != nullptr)
-            tabledelete(rec);
+        if (rec.x != nullptr) tabledelete(rec);
         EXPECT_EQ(storage_inuse(), before);
     }
 };
@@ -24,8 +23,8 @@ TEST_F(TableCreate, CountsComeFromTheOrdinateExtentsOnly) {
     std::vector<double> y(15);
     for (int k = 0; k < 15; ++k)
         y[k] = 100 + k;
-    tablecreate(rec, vectorview{x.data(), {{10, 8}}}, matrixview{y.data(), {{5, 8}, {3, 40}}},
-                "T", 1);
+    tablecreate(rec, vectorview{x.data(), {{10, 8}}}, matrixview{y.data(), {{5, 8}, {3, 40}}}, "T",
+                1);
     ASSERT_EQ(rec.nx, 5);
     ASSERT_EQ(rec.ny, 3);
     EXPECT_EQ(std::vector<double>(rec.x, rec.x + 5), std::vector<double>(x.begin(), x.begin() + 5));
@@ -77,8 +76,8 @@ TEST_F(TableCreate, StridesAreByteDistancesOfEitherSign) {
 
     // Abscissa stride 16 (every other element from the first) and a
     // negative column stride: columns taken right to left.
-    tablecreate(rec, vectorview{buf, {{4, 16}}}, matrixview{&m[0][2], {{4, 24}, {3, -8}}},
-                nullptr, 0);
+    tablecreate(rec, vectorview{buf, {{4, 16}}}, matrixview{&m[0][2], {{4, 24}, {3, -8}}}, nullptr,
+                0);
     EXPECT_EQ(std::vector<double>(rec.x, rec.x + 4), (std::vector<double>{0, 1, 2, 3}));
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 4; ++i)

@@ -106,9 +106,9 @@ TEST_F(TableNew, ReplacingWithOtherCountsKeepsTheNumberAndOnlyTheNewData) {
 
 TEST_F(TableNew, PointCountsBelowOneRegisterEmptyTables) {
     const std::vector<double> none;
-    EXPECT_EQ(tablenew(vectorview{nullptr, {{0, 8}}}, matrixview{nullptr, {{-4, 8}, {1, -32}}},
-                       "e", 1),
-              1);
+    EXPECT_EQ(
+        tablenew(vectorview{nullptr, {{0, 8}}}, matrixview{nullptr, {{-4, 8}, {1, -32}}}, "e", 1),
+        1);
     EXPECT_EQ(tableregistry[0].nx, 0);
     EXPECT_EQ(tableregistry[0].ny, 1);
     EXPECT_EQ(register_column("one", {3}, {7}), 2);

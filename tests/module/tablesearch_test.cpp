@@ -20,8 +20,7 @@ double draw(std::mt19937_64& rng) {
     static const double pool[] = {-inf, -2.5, -1, -0.0, 0.0, 0.0, 1, 1, 2.5, 1e300, inf, nan};
     std::uniform_int_distribution<int> pick(0, 15);
     const int k = pick(rng);
-    if (k < 12)
-        return pool[k];
+    if (k < 12) return pool[k];
     return std::uniform_real_distribution<double>(-3, 3)(rng);
 }
 
@@ -35,17 +34,14 @@ std::vector<double> random_table(std::mt19937_64& rng, int nx, bool sort) {
         std::bernoulli_distribution keep_nan(0.2);
         if (!keep_nan(rng))
             for (double& v : x)
-                if (v != v)
-                    v = 1;
+                if (v != v) v = 1;
         std::vector<double> nums;
         for (double v : x)
-            if (v == v)
-                nums.push_back(v);
+            if (v == v) nums.push_back(v);
         std::sort(nums.begin(), nums.end());
         size_t p = 0;
         for (double& v : x)
-            if (v == v)
-                v = nums[p++];
+            if (v == v) v = nums[p++];
     }
     return x;
 }
@@ -95,15 +91,15 @@ TEST(TableSearch, TableCalcMatchesTheReferenceBitForBit) {
         for (double& d : y)
             d = draw(rng);
         tablerecord rec{};
-        tablecreate(rec, vectorview{x.data(), {{nx, 8}}}, matrixview{y.data(), {{nx, 8}, {ny, nx * 8}}},
-                    nullptr, 0);
+        tablecreate(rec, vectorview{x.data(), {{nx, 8}}},
+                    matrixview{y.data(), {{nx, 8}, {ny, nx * 8}}}, nullptr, 0);
         std::vector<double> v(16);
         for (double& d : v)
             d = draw(rng);
         std::vector<double> out(v.size() * ny);
         const auto rows = static_cast<int32_t>(v.size());
-        tablecalc(vectorview{v.data(), {{rows, 8}}}, outputview{out.data(), {{rows, 8}, {ny, rows * 8}}},
-                  &rec, nullptr);
+        tablecalc(vectorview{v.data(), {{rows, 8}}},
+                  outputview{out.data(), {{rows, 8}, {ny, rows * 8}}}, &rec, nullptr);
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < rows; ++k)
                 ASSERT_TRUE(same_result(out[j * rows + k],

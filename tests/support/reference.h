@@ -11,11 +11,9 @@ namespace zantrixtest {
 
 // The 1-based upper index i of the interval of v.
 inline int32_t reference_interval(const double* x, int32_t nx, double v) {
-    if (nx < 3)
-        return 2;
+    if (nx < 3) return 2;
     for (int32_t i = 2; i <= nx - 1; ++i)
-        if (v < x[i - 1])
-            return i;
+        if (v < x[i - 1]) return i;
     return nx;
 }
 
@@ -23,10 +21,8 @@ inline int32_t reference_interval(const double* x, int32_t nx, double v) {
 // fewer than two points: no points give +0.0, one point its ordinate.
 inline double reference_value(const double* x, const double* y, int32_t nx, int32_t j, double v) {
     const double* col = y + int64_t{j} * nx;
-    if (nx == 0)
-        return 0.0;
-    if (nx == 1)
-        return col[0];
+    if (nx == 0) return 0.0;
+    if (nx == 1) return col[0];
     const int32_t i = reference_interval(x, nx, v);
     const double d1 = v - x[i - 2];
     const double d2 = x[i - 1] - x[i - 2];
@@ -49,6 +45,8 @@ inline double frombits(uint64_t b) {
 }
 
 // Equal as results: the same bits, or both NaN.
-inline bool same_result(double a, double b) { return bits(a) == bits(b) || (a != a && b != b); }
+inline bool same_result(double a, double b) {
+    return bits(a) == bits(b) || (a != a && b != b);
+}
 
 } // namespace zantrixtest

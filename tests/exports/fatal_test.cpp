@@ -1,0 +1,58 @@
+// Storage that cannot be obtained: one line on the terminal (never on the
+// redirected standard streams), exit code 16, and no return to the host.
+#include "harness.h"
+
+namespace zantrixtest {
+namespace {
+
+const std::string insufficient =
+    "The dynamic area cannot be reserved because of insufficient area. ";
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
+    return n;
+}
+
+TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
+    // 300,000,000 points: 2.4 GB for the abscissae, beyond a 32-bit count.
+    const auto r = probe({"newtable", "300000000"}, console::terminal);
+    ASSERT_TRUE(r.exited) << "crashed instead of ending: " << r.terminal;
+    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(r.terminal, "ZANTRIX-F016 tablecreate: " + insufficient +
+                              "The used size is 00000000KB. The required size is 02343750KB.\r\n");
+    EXPECT_EQ(r.out, "") << "NewTable must not return";
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
+    // 100,000,000 points (800 MB a vector) in a process limited to 512 MB.
+    const auto r = probe({"limit", "512", "100000000"}, console::terminal);
+    ASSERT_TRUE(r.exited) << r.terminal;
+    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(count_of(r.terminal, insufficient), 1u) << r.terminal;
+    EXPECT_NE(r.terminal.find("The required size is 00781250KB."), std::string::npos) << r.terminal;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Fatal, WithoutATerminalTheLineIsSeenNowhere) {
+    const auto r = probe({"newtable", "300000000"}, console::none);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Fatal, LoadingAndUnloadingIsQuiet) {
+    const auto r = probe({"quiet"}, console::terminal);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.terminal, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace
+} // namespace zantrixtest

@@ -1,0 +1,46 @@
+// Unloading gives back every block the library held.
+#include "harness.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace zantrixtest {
+namespace {
+
+// One load: 30 tables of growing size, a replacement, unload.
+void cycle(const std::string& path) {
+    zantrixhost::library lib;
+    std::string error;
+    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    std::vector<double> x(200);
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = double(k);
+    for (int k = 1; k <= 30; ++k) {
+        const int32_t n = 10 + 6 * k;
+        const std::string name = "t" + std::to_string(k);
+        ASSERT_EQ(lib.newtable(x.data(), x.data(), &n, name.data(), int32_t(name.size())), k);
+    }
+    const int32_t n = 150;
+    ASSERT_EQ(lib.newtable(x.data(), x.data(), &n, "t1", 2), 1);
+    zantrixhost::unload(lib);
+}
+
+#if defined(__GLIBC__)
+TEST(Lifecycle, UnloadCyclesKeepTheHostHeapFlat) {
+    const std::string path = library_path();
+    for (int k = 0; k < 3; ++k) // let the loader's own caches settle
+        cycle(path);
+    const size_t before = mallinfo2().uordblks;
+    for (int k = 0; k < 200; ++k)
+        cycle(path);
+    const size_t after = mallinfo2().uordblks;
+    // One cycle holds about 50 KB of tables; the dynamic loader itself may
+    // keep a few hundred bytes of bookkeeping once, never per cycle.
+    EXPECT_LT(after, before + 1024)
+        << "bytes in use grew by " << (after - before) << " over 200 cycles";
+}
+#endif
+
+} // namespace
+} // namespace zantrixtest

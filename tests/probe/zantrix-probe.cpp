@@ -1,0 +1,168 @@
+// zantrix-probe: a child program for the tests that need a freshly loaded
+// library, a process of their own or a process end.
+//
+//   zantrix-probe LIB cw HEX         first call with control word HEX; prints
+//                                    the control word and MXCSR after it
+//   zantrix-probe LIB later          a later thread and a later change are
+//                                    left alone
+//   zantrix-probe LIB reload         unload and load: no tables, set-up again
+//   zantrix-probe LIB divzero        exceptions unmasked before the first call
+//   zantrix-probe - trap             control: an unmasked division traps
+//   zantrix-probe LIB newtable N     NewTable with N points (expected to end
+//                                    the process before reading them)
+//   zantrix-probe LIB limit MB N     the same under an address-space limit
+//   zantrix-probe LIB quiet          load and unload only
+#include "../support/fpu.h"
+#include "dynlib.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+using namespace zantrixhost;
+using namespace zantrixtest;
+
+namespace {
+
+library open_or_die(const std::string& path) {
+    library lib;
+    std::string error;
+    if (!load(path, lib, error)) {
+        std::fprintf(stderr, "probe: %s\n", error.c_str());
+        std::exit(3);
+    }
+    return lib;
+}
+
+double evaluate(const library& lib, double v, int32_t number) {
+    return lib.ytable(&v, &number);
+}
+
+int32_t register_table(const library& lib, const char* name, std::vector<double> x,
+                       std::vector<double> y) {
+    const auto n = static_cast<int32_t>(x.size());
+    return lib.newtable(x.data(), y.data(), &n, name, static_cast<int32_t>(std::strlen(name)));
+}
+
+int first_call(const std::string& path, unsigned cw) {
+    set_x87(static_cast<uint16_t>(cw));
+    library lib = open_or_die(path);
+    if (cw_comparable(get_x87()) != cw_comparable(static_cast<uint16_t>(cw))) {
+        std::printf("loading changed the control word\n");
+        return 1;
+    }
+    const double v = 0.0;
+    (void)lib.ytable(&v, nullptr);
+    std::printf("%04x %08x\n", get_x87(), get_mxcsr());
+    return 0;
+}
+
+int later(const std::string& path) {
+    library lib = open_or_die(path);
+    set_x87(0x037F);
+    (void)evaluate(lib, 1.0, 0); // the first call, on this thread
+    const uint16_t main_after = get_x87();
+
+    uint16_t thread_after = 0;
+    std::thread other([&] {
+        set_x87(0x0F32);
+        (void)register_table(lib, "t", {0, 1}, {0, 1});
+        (void)evaluate(lib, 0.5, 1);
+        thread_after = get_x87();
+        set_x87(0x037F);
+    });
+    other.join();
+
+    set_x87(0x0C7F); // a later change on the first thread
+    (void)evaluate(lib, 0.5, 1);
+    (void)register_table(lib, "u", {0, 1}, {0, 1});
+    const uint16_t main_changed = get_x87();
+    set_x87(0x037F);
+    std::printf("%04x %04x %04x\n", main_after, thread_after, main_changed);
+    return 0;
+}
+
+int reload(const std::string& path) {
+    library lib = open_or_die(path);
+    set_x87(0x037F);
+    const int32_t first = register_table(lib, "a", {0, 1}, {0, 1});
+    const uint16_t cw1 = get_x87();
+    unload(lib);
+
+    set_x87(0x037F);
+    lib = open_or_die(path);
+    const double stale = evaluate(lib, 0.5, 1); // first call of the new instance
+    const uint16_t cw2 = get_x87();
+    const int32_t again = register_table(lib, "b", {0, 1}, {0, 1});
+    std::printf("%d %04x %g %04x %d\n", first, cw1, stale, cw2, again);
+    return 0;
+}
+
+int divzero(const std::string& path) {
+    library lib = open_or_die(path);
+    unmask_zero_divide_and_invalid();
+    // Zero-width end intervals: v below gives -1 / 0, v on them 0 / 0.
+    (void)register_table(lib, "dup", {1, 1, 3}, {5, 7, 9});
+    (void)register_table(lib, "flat", {1, 3, 3}, {5, 2, 2});
+    const double below = evaluate(lib, 0.0, 1);
+    const double nan = evaluate(lib, 3.0, 2);
+    std::printf("%g %g\n", below, nan);
+    return 0;
+}
+
+int trap() {
+    unmask_zero_divide_and_invalid();
+    volatile double zero = 0.0;
+    volatile double r = 1.0 / zero;
+    std::printf("no trap: %g\n", r);
+    return 0;
+}
+
+int newtable(const std::string& path, long points, long limit_mb) {
+    library lib = open_or_die(path);
+    if (limit_mb > 0) {
+        const rlimit lim{static_cast<rlim_t>(limit_mb) << 20, static_cast<rlim_t>(limit_mb) << 20};
+        setrlimit(RLIMIT_AS, &lim);
+    }
+    // Storage is requested before any point is read, so two doubles serve.
+    const double few[2] = {0, 1};
+    const auto n = static_cast<int32_t>(points);
+    const int32_t number = lib.newtable(few, few, &n, "big", 3);
+    std::printf("NewTable returned %d\n", number);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zantrix-probe LIB SCENARIO [ARGS]\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const std::string what = argv[2];
+    if (what == "cw" && argc == 4)
+        return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)));
+    if (what == "later") return later(path);
+    if (what == "reload") return reload(path);
+    if (what == "divzero") return divzero(path);
+    if (what == "trap") return trap();
+    if (what == "newtable" && argc == 4)
+        return newtable(path, std::strtol(argv[3], nullptr, 10), 0);
+    if (what == "limit" && argc == 5)
+        return newtable(path, std::strtol(argv[4], nullptr, 10), std::strtol(argv[3], nullptr, 10));
+    if (what == "quiet") {
+        library lib = open_or_die(path);
+        unload(lib);
+        return 0;
+    }
+    std::fprintf(stderr, "zantrix-probe: unknown scenario '%s'\n", what.c_str());
+    return 2;
+}

@@ -1,0 +1,103 @@
+#include "child.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <pty.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zantrixtest {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+[[noreturn]] void exec_child(const std::vector<std::string>& args, const std::string& out,
+                             const std::string& err) {
+    // Under a terminal, fd 0 is its slave side: keep one descriptor on it
+    // open, so the terminal lives until the child ends even though all
+    // three standard streams are redirected.
+    (void)dup(0);
+    const int devnull = open("/dev/null", O_RDONLY);
+    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (devnull < 0 || fo < 0 || fe < 0) _exit(125);
+    dup2(devnull, 0);
+    dup2(fo, 1);
+    dup2(fe, 2);
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+} // namespace
+
+childresult run_child(const std::vector<std::string>& args, console mode) {
+    char dir[] = "/tmp/zantrix-child-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return {};
+    const std::string out = std::string(dir) + "/out";
+    const std::string err = std::string(dir) + "/err";
+
+    childresult result;
+    pid_t pid = -1;
+    int master = -1;
+    if (mode == console::terminal) {
+        pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) exec_child(args, out, err);
+    } else {
+        pid = fork();
+        if (pid == 0) {
+            setsid(); // a new session has no controlling terminal
+            exec_child(args, out, err);
+        }
+    }
+    if (pid < 0) return {};
+
+    if (master >= 0) {
+        // Read the terminal until the child's side closes (EIO on Linux).
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0)
+                result.terminal.append(buf, static_cast<size_t>(n));
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        close(master);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exited = WIFEXITED(status);
+    result.code = result.exited ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out);
+    result.err = slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    rmdir(dir);
+    return result;
+}
+
+std::string program_dir() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return ".";
+    std::string path(self, static_cast<size_t>(n));
+    return path.substr(0, path.find_last_of('/'));
+}
+
+} // namespace zantrixtest
