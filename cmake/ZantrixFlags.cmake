@@ -29,7 +29,13 @@ endfunction()
 # Export exactly NewTable and yTable by their plain names.
 function(zantrix_shared_library target)
   if(WIN32)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/boundary/zantrix.def)
+    configure_file(${PROJECT_SOURCE_DIR}/boundary/zantrix.rc.in ${PROJECT_BINARY_DIR}/zantrix.rc
+                   @ONLY)
+    # The .def names the exports; a copy sits beside the DLL for hosts.
+    configure_file(${PROJECT_SOURCE_DIR}/boundary/zantrix.def ${PROJECT_BINARY_DIR}/zantrix.def
+                   COPYONLY)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/boundary/zantrix.def
+                                     ${PROJECT_BINARY_DIR}/zantrix.rc)
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
     # Self-contained: only system DLLs are imported.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++

@@ -17,3 +17,9 @@ zantrix_install() {
 
 # What every build needs.
 ZANTRIX_BUILD_PACKAGES=(cmake ninja-build g++ make googletest)
+
+# The cross builds: MinGW-w64 for Windows, multilib for i386, and the
+# runners for their tests (wine64, qemu-user; script and perl for the
+# console wrapper).
+ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine
+    qemu-user-static gcc-multilib g++-multilib bsdutils perl)

@@ -2,8 +2,15 @@
 // redirected standard streams), exit code 16, and no return to the host.
 #include "harness.h"
 
+#include <cstdlib>
+
 namespace zantrixtest {
 namespace {
+
+// Tests that need a console of their own skip where there is none (a
+// Windows test started without one).
+#define REQUIRE_CONSOLE()                                                                          \
+    if (!have_console()) GTEST_SKIP() << "no console to capture"
 
 const std::string insufficient =
     "The dynamic area cannot be reserved because of insufficient area. ";
@@ -16,17 +23,24 @@ size_t count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
+    REQUIRE_CONSOLE();
     // 300,000,000 points: 2.4 GB for the abscissae, beyond a 32-bit count.
     const auto r = probe({"newtable", "300000000"}, console::terminal);
     ASSERT_TRUE(r.exited) << "crashed instead of ending: " << r.terminal;
     EXPECT_EQ(r.code, 16);
-    EXPECT_EQ(r.terminal, "ZANTRIX-F016 tablecreate: " + insufficient +
-                              "The used size is 00000000KB. The required size is 02343750KB.\r\n");
+    EXPECT_EQ(lines_of(r.terminal),
+              "ZANTRIX-F016 tablecreate: " + insufficient +
+                  "The used size is 00000000KB. The required size is 02343750KB.\n");
     EXPECT_EQ(r.out, "") << "NewTable must not return";
     EXPECT_EQ(r.err, "");
 }
 
 TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "address-space limits are a POSIX facility";
+#endif
+    if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
+        GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
     // 100,000,000 points (800 MB a vector) in a process limited to 512 MB.
     const auto r = probe({"limit", "512", "100000000"}, console::terminal);
     ASSERT_TRUE(r.exited) << r.terminal;
@@ -46,6 +60,7 @@ TEST(Fatal, WithoutATerminalTheLineIsSeenNowhere) {
 }
 
 TEST(Fatal, LoadingAndUnloadingIsQuiet) {
+    REQUIRE_CONSOLE();
     const auto r = probe({"quiet"}, console::terminal);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.code, 0);

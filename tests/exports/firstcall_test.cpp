@@ -51,9 +51,11 @@ TEST(FirstCall, LeavesLaterThreadsAndLaterChangesAlone) {
 
 TEST(FirstCall, DivisionByZeroInsideDoesNotTrap) {
     if (!have_x87) GTEST_SKIP() << "no x87 unit";
+    // Without traps the case proves nothing: user-mode emulators such as
+    // qemu do not deliver floating-point exceptions.
     const auto control = probe({"trap"});
-    ASSERT_FALSE(control.exited && control.code == 0)
-        << "an unmasked division should trap in the probe itself: " << control.out;
+    if (control.exited && control.code == 0)
+        GTEST_SKIP() << "unmasked floating-point exceptions do not trap here: " << control.out;
 
     const auto r = probe({"divzero"});
     ASSERT_TRUE(r.exited && r.code == 0) << "trapped: " << r.out << r.err;

@@ -1,7 +1,9 @@
 // Unloading gives back every block the library held.
 #include "harness.h"
 
-#if defined(__GLIBC__)
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -26,7 +28,30 @@ void cycle(const std::string& path) {
     zantrixhost::unload(lib);
 }
 
-#if defined(__GLIBC__)
+#if defined(_WIN32)
+// The library keeps its tables in a private heap of its own, destroyed at
+// unload: the process's heap list and private bytes stay where they were.
+TEST(Lifecycle, UnloadCyclesDestroyThePrivateHeap) {
+    const std::string path = library_path();
+    for (int k = 0; k < 3; ++k)
+        cycle(path);
+    const DWORD heaps_before = GetProcessHeaps(0, nullptr);
+    for (int k = 0; k < 200; ++k)
+        cycle(path);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before) << "a heap survived an unload";
+
+    // And while loaded, the tables live in one heap beyond the process's.
+    zantrixhost::library lib;
+    std::string error;
+    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    const int32_t n = 2;
+    const double xy[2] = {0, 1};
+    ASSERT_EQ(lib.newtable(xy, xy, &n, "h", 1), 1);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before + 1);
+    zantrixhost::unload(lib);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before);
+}
+#elif defined(__GLIBC__)
 TEST(Lifecycle, UnloadCyclesKeepTheHostHeapFlat) {
     const std::string path = library_path();
     for (int k = 0; k < 3; ++k) // let the loader's own caches settle

@@ -31,6 +31,17 @@ using namespace zantrixtest;
 
 namespace {
 
+void limit_address_space(long mb) {
+#if defined(_WIN32)
+    (void)mb;
+    std::fprintf(stderr, "probe: no address-space limit on this platform\n");
+    std::exit(3);
+#else
+    const rlimit lim{static_cast<rlim_t>(mb) << 20, static_cast<rlim_t>(mb) << 20};
+    setrlimit(RLIMIT_AS, &lim);
+#endif
+}
+
 library open_or_die(const std::string& path) {
     library lib;
     std::string error;
@@ -127,10 +138,7 @@ int trap() {
 
 int newtable(const std::string& path, long points, long limit_mb) {
     library lib = open_or_die(path);
-    if (limit_mb > 0) {
-        const rlimit lim{static_cast<rlim_t>(limit_mb) << 20, static_cast<rlim_t>(limit_mb) << 20};
-        setrlimit(RLIMIT_AS, &lim);
-    }
+    if (limit_mb > 0) limit_address_space(limit_mb);
     // Storage is requested before any point is read, so two doubles serve.
     const double few[2] = {0, 1};
     const auto n = static_cast<int32_t>(points);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 namespace zantrixtest {
 
 struct childresult {
@@ -19,6 +21,16 @@ struct childresult {
 enum class console { none, terminal };
 
 childresult run_child(const std::vector<std::string>& args, console mode);
+
+// Whether console::terminal can be honoured here (on POSIX always: a
+// pseudo-terminal is made; on Windows only inside a console).
+bool have_console();
+
+// Terminal text with line breaks as "\n" (a terminal shows "\r\n").
+inline std::string lines_of(std::string terminal) {
+    terminal.erase(std::remove(terminal.begin(), terminal.end(), '\r'), terminal.end());
+    return terminal;
+}
 
 // The directory of the running test program (where the library and the
 // helper programs are built).

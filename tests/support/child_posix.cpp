@@ -35,6 +35,9 @@ std::string slurp(const std::string& path) {
     dup2(fo, 1);
     dup2(fe, 2);
     std::vector<char*> argv;
+    // A test that runs under an emulator starts its children under it too.
+    if (const char* emulator = std::getenv("ZANTRIX_CHILD_EMULATOR"); emulator && *emulator)
+        argv.push_back(const_cast<char*>(emulator));
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -90,6 +93,10 @@ childresult run_child(const std::vector<std::string>& args, console mode) {
     std::remove(err.c_str());
     rmdir(dir);
     return result;
+}
+
+bool have_console() {
+    return true;
 }
 
 std::string program_dir() {

@@ -1,0 +1,160 @@
+// 32-bit x86 calling convention of the exports, checked at run time: each
+// export removes its own arguments (20 and 8 bytes), yTable leaves its
+// result on the x87 stack, and results do not depend on the caller's x87
+// precision.
+#include "../exports/harness.h"
+#include "../support/fpu.h"
+
+#include <random>
+#include <thread>
+
+namespace zantrixtest {
+namespace {
+
+struct newtable_args {
+    const double* x;
+    const double* y;
+    const int32_t* n;
+    const char* name;
+    int32_t namelen;
+    void* fn;
+};
+
+struct ytable_args {
+    const double* x;
+    const int32_t* number;
+    void* fn;
+};
+
+// Pushes the arguments right to left (onto a stack aligned so that ESP is a
+// multiple of 16 at the call, as the ABI expects), calls, and returns how
+// far ESP ended from where it was before the pushes: 0 when the callee
+// removed exactly what was pushed. ESP is restored either way, so a wrong
+// convention cannot wreck the test.
+int32_t call_newtable(newtable_args& a, int32_t& result) {
+    int32_t moved;
+    void* p = &a;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-16, %%esp\n\t"
+                     "subl $12, %%esp\n\t"
+                     "pushl 16(%%edx)\n\t"
+                     "pushl 12(%%edx)\n\t"
+                     "pushl 8(%%edx)\n\t"
+                     "pushl 4(%%edx)\n\t"
+                     "pushl 0(%%edx)\n\t"
+                     "call *20(%%edx)\n\t"
+                     "movl %%esi, %%ecx\n\t"
+                     "andl $-16, %%ecx\n\t"
+                     "subl $12, %%ecx\n\t"
+                     "negl %%ecx\n\t"
+                     "addl %%esp, %%ecx\n\t"
+                     "movl %%esi, %%esp\n\t"
+                     : "=c"(moved), "=a"(result), "+d"(p)
+                     :
+                     : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                       "xmm6", "xmm7");
+    return moved;
+}
+
+// As above for yTable; the result is popped from the x87 stack with fstpl
+// (an empty x87 stack would give NaN there, not the value).
+int32_t call_ytable(ytable_args& a, double& result) {
+    int32_t moved;
+    void* p = &a;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-16, %%esp\n\t"
+                     "subl $8, %%esp\n\t"
+                     "pushl 4(%%edx)\n\t"
+                     "pushl 0(%%edx)\n\t"
+                     "call *8(%%edx)\n\t"
+                     "movl %%esi, %%ecx\n\t"
+                     "andl $-16, %%ecx\n\t"
+                     "subl $8, %%ecx\n\t"
+                     "negl %%ecx\n\t"
+                     "addl %%esp, %%ecx\n\t"
+                     "movl %%esi, %%esp\n\t"
+                     "fstpl (%%edi)\n\t"
+                     : "=c"(moved), "+d"(p)
+                     : "D"(&result)
+                     : "esi", "eax", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                       "xmm6", "xmm7");
+    return moved;
+}
+
+using Stdcall = Exports;
+
+TEST_F(Stdcall, EachExportRemovesItsArgumentsOnEveryCall) {
+    const double x[3] = {0, 1, 2};
+    const double y[3] = {0, 10, 20};
+    const int32_t n = 3;
+    newtable_args na{x, y, &n, "esp", 3, reinterpret_cast<void*>(lib.newtable)};
+    int64_t drift = 0;
+    int32_t number = 0;
+    for (int k = 0; k < 10000; ++k) {
+        drift += call_newtable(na, number);
+        ASSERT_EQ(number, 1);
+    }
+    EXPECT_EQ(drift, 0) << "NewTable must remove 20 bytes per call";
+
+    const double v = 0.5;
+    ytable_args ya{&v, &number, reinterpret_cast<void*>(lib.ytable)};
+    drift = 0;
+    double result = 0;
+    for (int k = 0; k < 10000; ++k) {
+        drift += call_ytable(ya, result);
+        ASSERT_EQ(result, 5.0) << "the result must be on the x87 stack";
+    }
+    EXPECT_EQ(drift, 0) << "yTable must remove 8 bytes per call";
+}
+
+TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
+    // Values whose interpolation rounds differently in 64-bit precision.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> value(-1e3, 1e3);
+    std::vector<double> x(64), y(64);
+    double at_x = -1e3;
+    for (size_t k = 0; k < x.size(); ++k) {
+        at_x += 1 + value(rng) * 1e-3;
+        x[k] = at_x / 3;
+        y[k] = value(rng) / 7;
+    }
+    ASSERT_EQ(add("precision", x, y), 1);
+    (void)at(0, 1); // the first call happens here, on this thread
+
+    std::vector<double> abscissae(20000);
+    for (double& v : abscissae)
+        v = value(rng) * 0.37;
+
+    // Also counts how often the same formula in x87 arithmetic at that
+    // precision would give another double: the data must be sensitive.
+    auto run = [&](uint16_t cw, int& x87_differs) {
+        std::vector<uint64_t> out;
+        std::thread t([&] {
+            set_x87(cw);
+            for (const double v : abscissae) {
+                out.push_back(bits(at(v, 1)));
+                const int32_t i = reference_interval(x.data(), 64, v);
+                const long double frac =
+                    ((long double)v - x[i - 2]) / ((long double)x[i - 1] - x[i - 2]);
+                const auto wide =
+                    static_cast<double>(y[i - 2] + frac * ((long double)y[i - 1] - y[i - 2]));
+                x87_differs += bits(wide) != out.back();
+            }
+            set_x87(0x037F);
+        });
+        t.join();
+        return out;
+    };
+    int differs64 = 0;
+    int differs53 = 0;
+    const auto extended = run(0x037F, differs64); // 64-bit significand
+    const auto dbl = run(0x027F, differs53);      // 53-bit significand
+    EXPECT_GT(differs64, 0) << "no abscissa is sensitive to the precision";
+    EXPECT_EQ(extended, dbl);
+    for (size_t k = 0; k < abscissae.size(); ++k)
+        ASSERT_EQ(dbl[k], bits(reference_value(x.data(), y.data(), 64, 0, abscissae[k])))
+            << "at " << abscissae[k];
+}
+
+} // namespace
+} // namespace zantrixtest
