@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace zantrixtest {
 
@@ -25,6 +27,13 @@ childresult run_child(const std::vector<std::string>& args, console mode);
 // Whether console::terminal can be honoured here (on POSIX always: a
 // pseudo-terminal is made; on Windows only inside a console).
 bool have_console();
+
+inline std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Terminal text with line breaks as "\n" (a terminal shows "\r\n").
 inline std::string lines_of(std::string terminal) {

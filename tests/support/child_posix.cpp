@@ -4,22 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <pty.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace zantrixtest {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 [[noreturn]] void exec_child(const std::vector<std::string>& args, const std::string& out,
                              const std::string& err) {
@@ -87,8 +78,8 @@ childresult run_child(const std::vector<std::string>& args, console mode) {
     }
     result.exited = WIFEXITED(status);
     result.code = result.exited ? WEXITSTATUS(status) : -1;
-    result.out = slurp(out);
-    result.err = slurp(err);
+    result.out = read_whole_file(out);
+    result.err = read_whole_file(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     rmdir(dir);

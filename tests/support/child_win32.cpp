@@ -2,19 +2,9 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace zantrixtest {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Quotes one argument the way the C runtime's command-line parser splits it.
 std::string quote(const std::string& arg) {
@@ -126,8 +116,8 @@ childresult run_child(const std::vector<std::string>& args, console mode) {
         result.terminal = read_console(screen);
         CloseHandle(screen);
     }
-    result.out = slurp(out);
-    result.err = slurp(err);
+    result.out = read_whole_file(out);
+    result.err = read_whole_file(err);
     DeleteFileA(out.c_str());
     DeleteFileA(err.c_str());
     return result;
