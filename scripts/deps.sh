@@ -17,3 +17,7 @@ zantrix_install() {
 
 # What every build needs.
 ZANTRIX_BUILD_PACKAGES=(cmake ninja-build g++ make googletest)
+
+# What the host tests need besides: the Fortran and Python example hosts,
+# and pkg-config for the installed package.
+ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)

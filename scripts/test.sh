@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}"
+zantrix_install "${ZANTRIX_HOST_TEST_PACKAGES[@]}"
 
 for preset in native; do
     echo "== $preset"
