@@ -1,6 +1,7 @@
 #include "csvtable.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -34,6 +35,16 @@ std::string stem(const std::string& path) {
     return base;
 }
 
+std::string where(const std::string& path, int line) {
+    return path + ":" + std::to_string(line) + ": ";
+}
+
+std::string shortest(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
 } // namespace
 
 bool parse_number(const std::string& field, double& value) {
@@ -46,21 +57,26 @@ bool parse_number(const std::string& field, double& value) {
 }
 
 bool read_csv(const std::string& path, csvtable& table, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open file";
         return false;
     }
-    table = csvtable{stem(path), {}, {}};
+    table = csvtable{path, stem(path), {}, {}, {}, {}, {}};
     std::string line;
     bool first = true;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        // Spreadsheets often start their CSV files with a UTF-8 byte order
+        // mark; it is not part of the first field.
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         const std::string text = trim(line.substr(0, line.find('#')));
         if (text.empty()) continue;
         const auto fields = split(text);
-        const std::string where = path + ":" + std::to_string(number) + ": ";
         if (fields.size() != 2) {
-            error = where + "expected 2 columns (x,y), found " + std::to_string(fields.size());
+            error = where(path, number) + "expected 2 columns (x,y), found " +
+                    std::to_string(fields.size());
             return false;
         }
         double x = 0.0;
@@ -69,17 +85,38 @@ bool read_csv(const std::string& path, csvtable& table, std::string& error) {
         const bool yok = parse_number(fields[1], y);
         if (first && !xok && !yok) { // a header line
             first = false;
+            table.xheader = fields[0];
+            table.yheader = fields[1];
             continue;
         }
         first = false;
         if (!xok || !yok) {
-            error = where + "not a number: '" + (xok ? fields[1] : fields[0]) + "'";
+            error = where(path, number) + (xok ? "y" : "x") + " is not a number: '" +
+                    (xok ? fields[1] : fields[0]) + "'";
             return false;
         }
         table.x.push_back(x);
         table.y.push_back(y);
+        table.line.push_back(number);
+    }
+    if (table.x.size() < 2) {
+        const int at = table.line.empty() ? (number > 0 ? number : 1) : table.line.front();
+        error = where(path, at) + (table.x.empty() ? "no points" : "only 1 point") +
+                "; interpolation needs at least 2";
+        return false;
     }
     return true;
+}
+
+std::vector<std::string> csv_warnings(const csvtable& table) {
+    std::vector<std::string> warnings;
+    for (size_t k = 1; k < table.x.size(); ++k)
+        if (!(table.x[k - 1] < table.x[k]))
+            warnings.push_back(where(table.path, table.line[k]) + "x = " + shortest(table.x[k]) +
+                               " is not above the previous x = " + shortest(table.x[k - 1]) +
+                               " (line " + std::to_string(table.line[k - 1]) +
+                               "); intervals are searched for in file order");
+    return warnings;
 }
 
 } // namespace zantrixhost

@@ -23,7 +23,8 @@ void unload(library& lib);
 void* symbol(const library& lib, const char* name);
 
 // The library's file name on this platform, and the default path: the file
-// of that name in the directory of the running program.
+// of that name in the directory of the running program or, for an installed
+// program with no library beside it, in the installed library directory.
 const char* library_file_name();
 std::string default_library_path(const char* argv0);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and the zantrix-eval host, then evaluates the shipped
-# example tables, including extrapolation beyond both ends.
+# Builds the library and the zantrix-eval host, evaluates the shipped
+# example tables inside and beyond both ends, and plots them to
+# build/native/demo.svg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -10,8 +11,10 @@ cmake --preset native >/dev/null
 cmake --build --preset native --target zantrix zantrix-eval >/dev/null
 
 eval_host=build/native/zantrix-eval
-echo "== U.S. Standard Atmosphere 1976: temperature (K) by altitude (km)"
-"$eval_host" examples/standard-atmosphere.csv --at -2,0,5.5,11,15,40,80,84.852,90
+plot=build/native/demo.svg
+echo "== U.S. Standard Atmosphere 1976, temperature (K) by altitude (km), and"
+echo "== density of water (kg/m3) by temperature (C), both at the same abscissae"
+"$eval_host" examples/standard-atmosphere.csv examples/water-density.csv \
+    --at -5,0,4,11,25,47,84.852,100,110 --plot "$plot"
 echo
-echo "== Density of water (kg/m3) by temperature (C)"
-"$eval_host" examples/water-density.csv --at -5,0,4,25,37,100,110
+echo "== Plot of both tables (dashed where they extrapolate): $plot"

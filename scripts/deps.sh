@@ -23,3 +23,7 @@ ZANTRIX_BUILD_PACKAGES=(cmake ninja-build g++ make googletest)
 # console wrapper).
 ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine
     qemu-user-static gcc-multilib g++-multilib bsdutils perl)
+
+# What the host tests need besides: the Fortran and Python example hosts,
+# and pkg-config for the installed package.
+ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}"
+zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
+    "${ZANTRIX_HOST_TEST_PACKAGES[@]}"
 
 for preset in native linux-i386 linux-i386-qemu win64 win32; do
     echo "== $preset"

@@ -1,0 +1,78 @@
+/*
+ * A C host that loads the Zantrix library at run time (dlopen on POSIX,
+ * LoadLibrary on Windows), registers the table 0,1,2 -> 0,10,20 and
+ * evaluates it inside, beyond both ends, and under numbers that name no
+ * table.
+ *
+ *   cc -I include zantrix_load.c -ldl -o zantrix_load
+ *   ./zantrix_load ./libzantrix.so        (zantrix_load.exe zantrix.dll)
+ */
+#include "zantrix.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#define DEFAULT_LIBRARY "zantrix.dll"
+#else
+#include <dlfcn.h>
+#define DEFAULT_LIBRARY "./libzantrix.so"
+#endif
+
+/* Opens the library and finds an export by its plain name. */
+#ifdef _WIN32
+typedef HMODULE library;
+static library open_library(const char* path) {
+    return LoadLibraryA(path);
+}
+static void* find_export(library lib, const char* name) {
+    FARPROC proc = GetProcAddress(lib, name);
+    void* address;
+    memcpy(&address, &proc, sizeof address);
+    return address;
+}
+#else
+typedef void* library;
+static library open_library(const char* path) {
+    return dlopen(path, RTLD_NOW);
+}
+static void* find_export(library lib, const char* name) {
+    return dlsym(lib, name);
+}
+#endif
+
+int main(int argc, char** argv) {
+    const char* path = argc > 1 ? argv[1] : DEFAULT_LIBRARY;
+    library lib = open_library(path);
+    void* new_table_address = lib != NULL ? find_export(lib, "NewTable") : NULL;
+    void* y_table_address = lib != NULL ? find_export(lib, "yTable") : NULL;
+    if (new_table_address == NULL || y_table_address == NULL) {
+        fprintf(stderr, "cannot load NewTable and yTable from %s\n", path);
+        return 1;
+    }
+    /* The addresses are copied rather than cast: ISO C has no conversion
+     * from object to function pointers. */
+    zantrix_newtable_fn new_table;
+    zantrix_ytable_fn y_table;
+    memcpy(&new_table, &new_table_address, sizeof new_table);
+    memcpy(&y_table, &y_table_address, sizeof y_table);
+
+    /* Every argument by reference except the name's length. */
+    const double x[] = {0.0, 1.0, 2.0};
+    const double y[] = {0.0, 10.0, 20.0};
+    const int32_t n = 3;
+    const char name[] = "ramp";
+    const int32_t ramp = new_table(x, y, &n, name, (int32_t)strlen(name));
+    printf("ramp is table %d\n", (int)ramp);
+
+    const double at[] = {0.5, 3.0, -1.0};
+    const char* label[] = {"yTable(0.5) = ", "yTable(3)   = ", "yTable(-1)  = "};
+    for (int k = 0; k < 3; ++k)
+        printf("%s%8.3f\n", label[k], y_table(&at[k], &ramp));
+
+    const int32_t unknown = 99;
+    printf("table 99    = %8.3f\n", y_table(&at[0], &unknown));
+    printf("no table    = %8.3f\n", y_table(&at[0], NULL));
+    return 0;
+}

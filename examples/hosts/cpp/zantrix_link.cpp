@@ -1,0 +1,32 @@
+// A C++ host linked against the Zantrix library: the import library
+// zantrix.dll.a (or one made from zantrix.def) on Windows, libzantrix.so
+// elsewhere. It registers the table 0,1,2 -> 0,10,20 and evaluates it
+// inside, beyond both ends, and under numbers that name no table.
+//
+//   c++ -std=c++20 -I include zantrix_link.cpp -L lib -lzantrix -o zantrix_link
+#include "zantrix.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+int main() {
+    const std::array x{0.0, 1.0, 2.0};
+    const std::array y{0.0, 10.0, 20.0};
+    const auto n = static_cast<int32_t>(x.size());
+    constexpr std::string_view name = "ramp";
+    const int32_t ramp =
+        NewTable(x.data(), y.data(), &n, name.data(), static_cast<int32_t>(name.size()));
+    std::printf("ramp is table %d\n", static_cast<int>(ramp));
+
+    for (const auto& [at, label] :
+         {std::pair{0.5, "yTable(0.5) = "}, std::pair{3.0, "yTable(3)   = "},
+          std::pair{-1.0, "yTable(-1)  = "}})
+        std::printf("%s%8.3f\n", label, yTable(&at, &ramp));
+
+    const double half = 0.5;
+    const int32_t unknown = 99;
+    std::printf("table 99    = %8.3f\n", yTable(&half, &unknown));
+    std::printf("no table    = %8.3f\n", yTable(&half, nullptr));
+    return 0;
+}

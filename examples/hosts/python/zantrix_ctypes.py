@@ -1,0 +1,56 @@
+"""A Python host for the Zantrix library, through ctypes.
+
+Registers the table 0,1,2 -> 0,10,20 and evaluates it inside, beyond both
+ends, and under numbers that name no table.
+
+    python3 zantrix_ctypes.py ./libzantrix.so      (Windows: zantrix.dll)
+"""
+
+import ctypes
+import os
+import sys
+
+
+def load(path):
+    # 32-bit Windows builds use the stdcall convention, which WinDLL calls;
+    # on 64-bit Windows WinDLL and CDLL are the same.
+    loader = ctypes.WinDLL if os.name == "nt" else ctypes.CDLL
+    lib = loader(path)
+    double_p = ctypes.POINTER(ctypes.c_double)
+    int32_p = ctypes.POINTER(ctypes.c_int32)
+    # Every argument by reference except the name's length.
+    lib.NewTable.argtypes = [double_p, double_p, int32_p, ctypes.c_char_p, ctypes.c_int32]
+    lib.NewTable.restype = ctypes.c_int32
+    lib.yTable.argtypes = [double_p, int32_p]
+    lib.yTable.restype = ctypes.c_double
+    return lib
+
+
+def new_table(lib, name, xs, ys):
+    """Registers the points (xs, ys) under name; returns the table number."""
+    n = len(xs)
+    x = (ctypes.c_double * n)(*xs)
+    y = (ctypes.c_double * n)(*ys)
+    raw = name.encode("ascii")
+    return lib.NewTable(x, y, ctypes.byref(ctypes.c_int32(n)), raw, len(raw))
+
+
+def y_table(lib, x, number):
+    """The value of table `number` at x; None as the number passes NULL."""
+    ref = None if number is None else ctypes.byref(ctypes.c_int32(number))
+    return lib.yTable(ctypes.byref(ctypes.c_double(x)), ref)
+
+
+def main():
+    default = "zantrix.dll" if os.name == "nt" else "./libzantrix.so"
+    lib = load(sys.argv[1] if len(sys.argv) > 1 else default)
+    ramp = new_table(lib, "ramp", [0.0, 1.0, 2.0], [0.0, 10.0, 20.0])
+    print(f"ramp is table {ramp}")
+    for x, label in ((0.5, "yTable(0.5) = "), (3.0, "yTable(3)   = "), (-1.0, "yTable(-1)  = ")):
+        print(f"{label}{y_table(lib, x, ramp):8.3f}")
+    print(f"table 99    = {y_table(lib, 0.5, 99):8.3f}")
+    print(f"no table    = {y_table(lib, 0.5, None):8.3f}")
+
+
+if __name__ == "__main__":
+    main()

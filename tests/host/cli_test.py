@@ -1,0 +1,323 @@
+"""Tests of zantrix-eval, the command-line host, run as a user runs it.
+
+    ZANTRIX_EVAL=... ZANTRIX_LIB=... ZANTRIX_NOEXPORTS=... cli_test.py [-v] GROUP
+
+GROUP is errors, usage, evaluation or plot. ZANTRIX_EVAL is the program,
+ZANTRIX_LIB the library beside it, ZANTRIX_NOEXPORTS a shared library that
+exports neither function.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+EVAL = os.environ.get("ZANTRIX_EVAL", "")
+LIB = os.environ.get("ZANTRIX_LIB", "")
+NOEXPORTS = os.environ.get("ZANTRIX_NOEXPORTS", "")
+SVG = "{http://www.w3.org/2000/svg}"
+
+RAMP = "x,y\n0,0\n1,10\n2,20\n"
+
+
+class Scratch(unittest.TestCase):
+    """Each test gets a scratch directory to write tables into."""
+
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self.dir = self._dir.name
+
+    def tearDown(self):
+        self._dir.cleanup()
+
+    def table(self, name, content):
+        path = os.path.join(self.dir, name)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(content)
+        return path
+
+    def run_eval(self, *args, stdin=""):
+        return subprocess.run([EVAL, *args], input=stdin, capture_output=True, text=True,
+                              cwd=self.dir, timeout=60)
+
+    def assertExit(self, result, code, fragment="", stream="stderr"):
+        text = getattr(result, stream)
+        self.assertEqual(result.returncode, code, f"stdout:\n{result.stdout}\nstderr:\n{result.stderr}")
+        self.assertIn(fragment, text)
+
+
+def evaluations(stdout):
+    """The 'name, x, y' lines of the output, as (name, x, y) with floats."""
+    rows = []
+    for line in stdout.splitlines():
+        if line.startswith("#"):
+            continue
+        name, x, y = line.rsplit(", ", 2)
+        rows.append((name, float(x), float(y)))
+    return rows
+
+
+class errors(Scratch):
+    """Bad and odd CSV files: the exit code and the message's file and line."""
+
+    # file content, exit code, fragment of standard error ('bad.csv' is the file)
+    CASES = [
+        ("x,y\n0,1\nabc,2\n", 1, "bad.csv:3: x is not a number: 'abc'"),
+        ("0,1\n1,2;\n", 1, "bad.csv:2: y is not a number: '2;'"),
+        ("0,1\n,2\n", 1, "bad.csv:2: x is not a number: ''"),
+        ("0,1\n1\n", 1, "bad.csv:2: expected 2 columns (x,y), found 1"),
+        ("0,1,2\n1,2,3\n", 1, "bad.csv:1: expected 2 columns (x,y), found 3"),
+        ("0,1\nx,y\n", 1, "bad.csv:2: x is not a number: 'x'"),  # a header after data
+        ("# one point\nx,y\n5,6\n", 1, "bad.csv:3: only 1 point; interpolation needs at least 2"),
+        ("x,y\n# nothing\n", 1, "bad.csv:2: no points; interpolation needs at least 2"),
+        ("", 1, "bad.csv:1: no points"),
+        # Accepted: comments, blank lines, blanks, CRLF, a byte order mark.
+        ("\ufeffx,y\r\n# c\r\n\r\n 0 , 1 # one\r\n2,3\r\n", 0, ""),
+        ("0,1\n2,3", 0, ""),  # no newline at the end
+        # Accepted with a warning: abscissae out of order.
+        ("0,1\n1,2\n1,3\n", 0, "warning: bad.csv:3: x = 1 is not above the previous x = 1 (line 2)"),
+    ]
+
+    def test_cases(self):
+        for content, code, fragment in self.CASES:
+            with self.subTest(content=content):
+                self.table("bad.csv", content)
+                result = self.run_eval("bad.csv", "--at", "1")
+                self.assertExit(result, code, fragment)
+                if code == 0:
+                    self.assertEqual(len(evaluations(result.stdout)), 1)
+                else:
+                    self.assertTrue(result.stderr.startswith("zantrix-eval: "), result.stderr)
+                    self.assertEqual(result.stdout, "")
+
+    def test_missing_file(self):
+        self.assertExit(self.run_eval("nope.csv", "--at", "1"), 1, "nope.csv: cannot open file")
+
+    def test_first_bad_file_stops(self):
+        good = self.table("good.csv", RAMP)
+        self.table("bad.csv", "0,1\n1,x\n")
+        result = self.run_eval(good, "bad.csv", "--at", "1")
+        self.assertExit(result, 1, "bad.csv:2: y is not a number: 'x'")
+
+    def test_bad_standard_input(self):
+        self.table("ramp.csv", RAMP)
+        result = self.run_eval("ramp.csv", stdin="0.5\n\n# c\n1.5 kg\n")
+        self.assertExit(result, 1, "stdin:4: not a number: '1.5 kg'")
+
+    def test_unloadable_library(self):
+        self.table("ramp.csv", RAMP)
+        not_a_library = self.table("libfake.so", "not a shared library\n")
+        for lib, fragment in ((os.path.join(self.dir, "absent.so"), "cannot load the library"),
+                              (not_a_library, "cannot load the library"),
+                              (NOEXPORTS, "NewTable or yTable is not exported")):
+            with self.subTest(lib=lib):
+                self.assertExit(self.run_eval("--lib", lib, "ramp.csv", "--at", "1"), 1, fragment)
+
+    def test_more_than_30_tables(self):
+        files = [self.table(f"t{k:02}.csv", RAMP) for k in range(1, 32)]
+        ok = self.run_eval(*files[:30], "--at", "1")
+        self.assertExit(ok, 0)
+        self.assertEqual(re.findall(r"^# table (\d+): ", ok.stdout, re.M),
+                         [str(k) for k in range(1, 31)])
+        result = self.run_eval(*files, "--at", "1")
+        self.assertExit(result, 1, "t31.csv: table 't31' not registered: more than 30 tables")
+        self.assertNotIn("t01, ", result.stdout)
+
+    def test_names_the_library_takes_as_one(self):
+        # The library drops leading blanks and keeps 30 bytes of a name; a
+        # second table under the same name would silently replace the first.
+        os.mkdir(os.path.join(self.dir, "b"))
+        self.table("ramp.csv", RAMP)
+        self.table("b/ramp.csv", RAMP)
+        long = "n" * 30
+        for args in (["ramp.csv", "b/ramp.csv"],
+                     ["--name", "a", "ramp.csv", "--name", " a", "b/ramp.csv"],
+                     ["--name", long + "1", "ramp.csv", "--name", long + "2", "b/ramp.csv"]):
+            with self.subTest(args=args):
+                result = self.run_eval(*args, "--at", "1")
+                self.assertExit(result, 1, "is already taken by ramp.csv (give another with --name)")
+        result = self.run_eval("ramp.csv", "--name", "other", "b/ramp.csv", "--at", "1")
+        self.assertExit(result, 0)
+        self.assertEqual([r[0] for r in evaluations(result.stdout)], ["ramp", "other"])
+
+
+class usage(Scratch):
+    """Command-line mistakes exit with 2 and point at --help."""
+
+    CASES = [
+        ([], "no table files given"),
+        (["--bogus", "ramp.csv"], "unknown option '--bogus'"),
+        (["ramp.csv", "--at"], "--at needs a value"),
+        (["ramp.csv", "--at", "1,x"], "--at: not a list of numbers: '1,x'"),
+        (["ramp.csv", "--at", "1,,2"], "--at: not a list of numbers: '1,,2'"),
+        (["ramp.csv", "--at="], "--at: not a list of numbers: ''"),
+        (["ramp.csv", "--name", "late"], "--name 'late' is not followed by a file"),
+        (["ramp.csv", "--plot", ""], "--plot needs a file name"),
+        (["ramp.csv", "--lib"], "--lib needs a value"),
+    ]
+
+    def test_cases(self):
+        self.table("ramp.csv", RAMP)
+        for args, fragment in self.CASES:
+            with self.subTest(args=args):
+                result = self.run_eval(*args)
+                self.assertExit(result, 2, fragment)
+                self.assertIn("Try 'zantrix-eval --help'", result.stderr)
+                self.assertEqual(result.stdout, "")
+
+    def test_help(self):
+        for flag in ("--help", "-h"):
+            with self.subTest(flag=flag):
+                result = self.run_eval(flag, "ignored.csv")
+                self.assertExit(result, 0, "usage: zantrix-eval", stream="stdout")
+                for part in ("--at", "--name", "--plot", "--lib", "examples:", "exit codes"):
+                    self.assertIn(part, result.stdout)
+
+    def test_file_named_like_an_option(self):
+        self.table("-ramp.csv", RAMP)
+        result = self.run_eval("--at", "1", "--", "-ramp.csv")
+        self.assertExit(result, 0)
+        self.assertEqual(evaluations(result.stdout), [("-ramp", 1.0, 10.0)])
+
+
+class evaluation(Scratch):
+    """What is printed: table numbers, then name, x, y for every pair."""
+
+    def test_ramp_inside_and_beyond_both_ends(self):
+        self.table("ramp.csv", RAMP)
+        for args, stdin in ((["--at", "0.5,3", "--at=-1"], ""),
+                            ([], "0.5\n\n# a comment\n  3  \r\n-1\n")):
+            with self.subTest(args=args, stdin=stdin):
+                result = self.run_eval("ramp.csv", *args, stdin=stdin)
+                self.assertExit(result, 0)
+                self.assertEqual(result.stdout,
+                                 "# table 1: ramp (3 points from ramp.csv)\n"
+                                 "ramp, 0.5, 5\nramp, 3, 30\nramp, -1, -10\n")
+
+    def test_every_table_at_every_abscissa_with_names(self):
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        result = self.run_eval("--name", "up", "ramp.csv", "flat.csv", "--at", "0,2")
+        self.assertExit(result, 0)
+        self.assertIn("# table 1: up (3 points from ramp.csv)\n", result.stdout)
+        self.assertIn("# table 2: flat (2 points from flat.csv)\n", result.stdout)
+        self.assertEqual(evaluations(result.stdout),
+                         [("up", 0, 0), ("up", 2, 20), ("flat", 0, 7), ("flat", 2, 7)])
+
+    def test_round_trip_precision(self):
+        # The printed digits read back as the very doubles the library
+        # returned: y(i-1) + ((v - x(i-1)) / (x(i) - x(i-1))) * (y(i) - y(i-1)).
+        x = [0.0, 3.0, 7.0]
+        y = [0.1, 1.0, -2.2]
+        self.table("odd.csv", "".join(f"{a!r},{b!r}\n" for a, b in zip(x, y)))
+        at = [1.0, 0.7, 5.3, 11.0, -0.9, 1e-300, 7.0]
+        result = self.run_eval("odd.csv", "--at", ",".join(map(repr, at)))
+        self.assertExit(result, 0)
+        for (_, v, got), asked in zip(evaluations(result.stdout), at):
+            i = 1 if v < x[1] else 2
+            want = y[i - 1] + ((v - x[i - 1]) / (x[i] - x[i - 1])) * (y[i] - y[i - 1])
+            self.assertEqual(v, asked)
+            self.assertEqual(got.hex(), want.hex(), f"at {v!r}")
+
+    def test_explicit_library_path(self):
+        self.table("ramp.csv", RAMP)
+        result = self.run_eval("--lib", LIB, "ramp.csv", "--at", "3")
+        self.assertExit(result, 0)
+        self.assertEqual(evaluations(result.stdout), [("ramp", 3, 30)])
+
+    def test_empty_standard_input(self):
+        self.table("ramp.csv", RAMP)
+        result = self.run_eval("ramp.csv", stdin="")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, "# table 1: ramp (3 points from ramp.csv)\n")
+
+
+class plot(Scratch):
+    """--plot: a well-formed SVG with solid and dashed lines where they belong."""
+
+    def plot(self, *args):
+        result = self.run_eval(*args, "--plot", "out.svg")
+        self.assertExit(result, 0)
+        return ET.parse(os.path.join(self.dir, "out.svg")).getroot()
+
+    @staticmethod
+    def xs(polyline):
+        return [float(p.split(",")[0]) for p in polyline.get("points").split()]
+
+    def lines(self, panel, kind):
+        return [p for p in panel.iter(SVG + "polyline") if p.get("class") == kind]
+
+    def test_extrapolated_ends_are_dashed(self):
+        self.table("ramp.csv", "time_s,speed_m_s\n0,0\n1,10\n2,20\n")
+        root = self.plot("ramp.csv", "--at", "-1,0.5,3")
+        self.assertEqual(root.tag, SVG + "svg")
+        self.assertIsNotNone(root.find(f".//{SVG}g[@id='legend']"))
+        panels = root.findall(f"{SVG}g[@class='panel']")
+        self.assertEqual(len(panels), 1)
+        panel = panels[0]
+        texts = [t.text for t in panel.iter(SVG + "text")]
+        self.assertIn("table 1: ramp (3 points)", texts)
+        self.assertIn("time_s", texts)  # axis titles from the header
+        self.assertIn("speed_m_s", texts)
+        self.assertGreaterEqual(len([l for l in panel.iter(SVG + "line") if l.get("class") == "tick"]), 6)
+
+        solid = self.lines(panel, "interpolated")
+        dashed = self.lines(panel, "extrapolated")
+        self.assertEqual(len(solid), 1)
+        self.assertEqual(len(solid[0].get("points").split()), 3)  # through the 3 points
+        self.assertIsNone(solid[0].get("stroke-dasharray"))
+        self.assertEqual(len(dashed), 2)
+        for line in dashed:
+            self.assertTrue(line.get("stroke-dasharray"))
+        left, right = sorted(dashed, key=lambda p: self.xs(p)[0])
+        inside = self.xs(solid[0])
+        self.assertEqual(self.xs(left)[-1], inside[0])
+        self.assertEqual(self.xs(right)[0], inside[-1])
+        self.assertLess(self.xs(left)[0], inside[0])
+        self.assertGreater(self.xs(right)[-1], inside[-1])
+        self.assertEqual(len([c for c in panel.iter(SVG + "circle") if c.get("class") == "point"]), 3)
+        self.assertEqual(len([p for p in panel.iter(SVG + "path") if p.get("class") == "value"]), 3)
+        self.assertEqual(len([r for r in panel.iter(SVG + "rect") if r.get("class") == "extrapolation"]), 2)
+
+    def test_no_dashes_inside_the_table(self):
+        self.table("ramp.csv", RAMP)
+        panel = self.plot("ramp.csv", "--at", "0.5,1.5").find(f"{SVG}g[@class='panel']")
+        self.assertEqual(len(self.lines(panel, "interpolated")), 1)
+        self.assertEqual(self.lines(panel, "extrapolated"), [])
+
+    def test_one_panel_per_table_with_names_escaped(self):
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        root = self.plot("--name", "a<b & c", "ramp.csv", "flat.csv", "--at", "4")
+        panels = root.findall(f"{SVG}g[@class='panel']")
+        self.assertEqual(len(panels), 2)
+        titles = [p.find(f"{SVG}text[@class='title']").text for p in panels]
+        self.assertEqual(titles, ["table 1: a<b & c (3 points)", "table 2: flat (2 points)"])
+        for panel in panels:  # beyond the right end only
+            self.assertEqual(len(self.lines(panel, "extrapolated")), 1)
+
+    def test_abscissae_out_of_order_still_plot(self):
+        self.table("zigzag.csv", "0,0\n10,10\n5,0\n20,30\n")
+        panel = self.plot("zigzag.csv", "--at", "-5,25").find(f"{SVG}g[@class='panel']")
+        self.assertGreaterEqual(len(self.lines(panel, "interpolated")), 1)
+        self.assertEqual(len(self.lines(panel, "extrapolated")), 2)
+
+    def test_unwritable_plot(self):
+        self.table("ramp.csv", RAMP)
+        result = self.run_eval("ramp.csv", "--at", "1", "--plot", "no/such/dir/out.svg")
+        self.assertExit(result, 1, "no/such/dir/out.svg: cannot write the plot")
+
+
+GROUPS = {"errors": errors, "usage": usage, "evaluation": evaluation, "plot": plot}
+
+if __name__ == "__main__":
+    verbosity = 2 if "-v" in sys.argv[1:] else 1
+    names = [a for a in sys.argv[1:] if a != "-v"] or list(GROUPS)
+    if not EVAL or any(n not in GROUPS for n in names):
+        sys.exit(__doc__)
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(GROUPS[n]) for n in names)
+    outcome = unittest.TextTestRunner(verbosity=verbosity).run(suite)
+    sys.exit(0 if outcome.wasSuccessful() else 1)
