@@ -101,23 +101,6 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
         }
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
-<<<<<<< HEAD
-            std::exit(exit_ok);
-        } else if (arg == "--lib" && has_value) {
-            opt.lib = argv[++k];
-        } else if (arg == "--name" && has_value) {
-            pending_name = argv[++k];
-        } else if (arg == "--at" && has_value) {
-            opt.have_at = true;
-            if (!parse_list(argv[++k], opt.at)) {
-                std::fprintf(stderr, "zantrix-eval: --at: not a list of numbers: '%s'\n", argv[k]);
-                return exit_usage;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "zantrix-eval: unknown or incomplete option '%s'\n%s", arg.c_str(),
-                         usage);
-            return exit_usage;
-=======
             done = true;
             return exit_ok;
         }
@@ -140,7 +123,6 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
         } else if (arg == "--plot") {
             if (value->empty()) return usage_error("--plot needs a file name");
             opt.plot = *value;
->>>>>>> hosts
         } else {
             opt.have_at = true;
             if (!parse_list(*value, opt.at))
@@ -190,30 +172,18 @@ std::string exact(double v) {
 
 int main(int argc, char** argv) {
     options opt;
-<<<<<<< HEAD
-    if (const int status = parse_args(argc, argv, opt); status != exit_ok) return status;
-=======
     bool done = false;
     if (const int status = parse_args(argc, argv, opt, done); status != exit_ok || done)
         return status;
->>>>>>> hosts
 
     std::vector<csvtable> tables;
     for (const auto& [path, name] : opt.files) {
         csvtable table;
         std::string error;
-<<<<<<< HEAD
-        if (!read_csv(path, table, error)) {
-            std::fprintf(stderr, "zantrix-eval: %s\n", error.c_str());
-            return exit_input;
-        }
-        if (!name.empty()) table.name = name;
-=======
         if (!read_csv(path, table, error)) return input_error(error);
         for (const auto& warning : csv_warnings(table))
             std::fprintf(stderr, "zantrix-eval: warning: %s\n", warning.c_str());
         if (name) table.name = *name;
->>>>>>> hosts
         tables.push_back(std::move(table));
     }
 
@@ -244,23 +214,7 @@ int main(int argc, char** argv) {
         numbers.push_back(number);
     }
 
-<<<<<<< HEAD
-    if (!opt.have_at) {
-        std::string line;
-        for (int lineno = 1; std::getline(std::cin, line); ++lineno) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            double v = 0.0;
-            if (!parse_number(line, v)) {
-                std::fprintf(stderr, "zantrix-eval: stdin:%d: not a number: '%s'\n", lineno,
-                             line.c_str());
-                return exit_input;
-            }
-            opt.at.push_back(v);
-        }
-    }
-=======
     if (!opt.have_at && !read_abscissae(std::cin, opt.at, error)) return input_error(error);
->>>>>>> hosts
 
     for (size_t t = 0; t < tables.size(); ++t)
         for (const double v : opt.at)
