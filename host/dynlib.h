@@ -22,6 +22,12 @@ void unload(library& lib);
 // Finds any exported symbol by name (null when absent).
 void* symbol(const library& lib, const char* name);
 
+// Platform seam: open a library by path (null with a reason on failure),
+// look up a symbol in an open library, close it.
+void* open_library(const std::string& path, std::string& error);
+void* find_symbol(void* handle, const char* name);
+void close_library(void* handle);
+
 // The library's file name on this platform, and the default path: the file
 // of that name in the directory of the running program or, for an installed
 // program with no library beside it, in the installed library directory.

@@ -6,30 +6,21 @@
 
 namespace zantrixhost {
 
-bool load(const std::string& path, library& lib, std::string& error) {
-    lib.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (lib.handle == nullptr) {
+void* open_library(const std::string& path, std::string& error) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
         const char* why = dlerror();
         error = why != nullptr ? why : "cannot load " + path;
-        return false;
     }
-    lib.newtable = reinterpret_cast<zantrix_newtable_fn>(dlsym(lib.handle, "NewTable"));
-    lib.ytable = reinterpret_cast<zantrix_ytable_fn>(dlsym(lib.handle, "yTable"));
-    if (lib.newtable == nullptr || lib.ytable == nullptr) {
-        error = path + ": NewTable or yTable is not exported";
-        unload(lib);
-        return false;
-    }
-    return true;
+    return handle;
 }
 
-void unload(library& lib) {
-    if (lib.handle != nullptr) dlclose(lib.handle);
-    lib = library{};
+void* find_symbol(void* handle, const char* name) {
+    return dlsym(handle, name);
 }
 
-void* symbol(const library& lib, const char* name) {
-    return dlsym(lib.handle, name);
+void close_library(void* handle) {
+    dlclose(handle);
 }
 
 const char* library_file_name() {

@@ -4,32 +4,19 @@
 
 namespace zantrixhost {
 
-bool load(const std::string& path, library& lib, std::string& error) {
+void* open_library(const std::string& path, std::string& error) {
     HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) {
+    if (module == nullptr)
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    lib.handle = module;
-    lib.newtable = reinterpret_cast<zantrix_newtable_fn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "NewTable")));
-    lib.ytable = reinterpret_cast<zantrix_ytable_fn>(
-        reinterpret_cast<void*>(GetProcAddress(module, "yTable")));
-    if (lib.newtable == nullptr || lib.ytable == nullptr) {
-        error = path + ": NewTable or yTable is not exported";
-        unload(lib);
-        return false;
-    }
-    return true;
+    return module;
 }
 
-void unload(library& lib) {
-    if (lib.handle != nullptr) FreeLibrary(static_cast<HMODULE>(lib.handle));
-    lib = library{};
+void* find_symbol(void* handle, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-void* symbol(const library& lib, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(lib.handle), name));
+void close_library(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
 }
 
 const char* library_file_name() {
