@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "fatal.h"
+#include "faultinject.h"
 #include "heap.h"
 
 #include <cstddef>
@@ -21,7 +22,9 @@ int64_t inuse = 0;
 
 void* storage_obtain(int64_t bytes, const char* place) {
     void* raw = nullptr;
-    if (bytes >= 0 && bytes <= storage_most)
+    bool injected = false;
+    if constexpr (storage_faults_enabled) injected = storage_fault_injected();
+    if (!injected && bytes >= 0 && bytes <= storage_most)
         raw = heap_alloc(sizeof(blockheader) + static_cast<size_t>(bytes));
     if (raw == nullptr) fatal_storage(place, inuse, bytes);
     auto* header = static_cast<blockheader*>(raw);

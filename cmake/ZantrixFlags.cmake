@@ -42,7 +42,12 @@ function(zantrix_shared_library target)
                                           -Wl,--enable-stdcall-fixup)
   else()
     target_link_options(${target} PRIVATE
-      -Wl,--version-script=${PROJECT_SOURCE_DIR}/boundary/zantrix.map -Wl,--no-undefined)
+      -Wl,--version-script=${PROJECT_SOURCE_DIR}/boundary/zantrix.map)
+    # Self-contained: every symbol resolved at link time. Sanitized builds
+    # leave the sanitizer runtime to the program that loads the library.
+    if(NOT ZANTRIX_SANITIZE)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     set_target_properties(${target} PROPERTIES LINK_DEPENDS
                                                ${PROJECT_SOURCE_DIR}/boundary/zantrix.map)
   endif()

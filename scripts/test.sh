@@ -8,10 +8,18 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
     "${ZANTRIX_HOST_TEST_PACKAGES[@]}"
+# Sanitizers and libFuzzer (clang), leak checks (valgrind).
+zantrix_install clang libclang-rt-14-dev llvm valgrind
 
-for preset in native linux-i386 linux-i386-qemu win64 win32; do
+# native and the cross builds; asan: the whole suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer; tsan: the concurrency tests under
+# ThreadSanitizer.
+for preset in native linux-i386 linux-i386-qemu win64 win32 asan tsan; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== fuzz (smoke runs)"
+./scripts/fuzz.sh

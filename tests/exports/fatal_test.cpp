@@ -1,5 +1,6 @@
 // Storage that cannot be obtained: one line on the terminal (never on the
 // redirected standard streams), exit code 16, and no return to the host.
+#include "../support/sanitizers.h"
 #include "harness.h"
 
 #include <cstdlib>
@@ -41,6 +42,9 @@ TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
 #endif
     if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
         GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
+    if (sanitized_heap)
+        GTEST_SKIP() << "the probe is built with a sanitizer, whose shadow memory alone exceeds "
+                        "any address-space limit; the fault-injection tests cover this path";
     // 100,000,000 points (800 MB a vector) in a process limited to 512 MB.
     const auto r = probe({"limit", "512", "100000000"}, console::terminal);
     ASSERT_TRUE(r.exited) << r.terminal;

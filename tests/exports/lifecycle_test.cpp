@@ -1,4 +1,5 @@
 // Unloading gives back every block the library held.
+#include "../support/sanitizers.h"
 #include "harness.h"
 
 #if defined(_WIN32)
@@ -66,6 +67,55 @@ TEST(Lifecycle, UnloadCyclesKeepTheHostHeapFlat) {
         << "bytes in use grew by " << (after - before) << " over 200 cycles";
 }
 #endif
+
+// One load as a busy host uses it: 30 tables (of 0, 1 and up to 400
+// points), the 31st name refused, ten replacements with other point counts,
+// evaluations of every number, unload. The tables are the identity y = x
+// on 0, 1, 2, ..., so any of two or more points gives v back exactly.
+void churn(const std::string& path) {
+    zantrixhost::library lib;
+    std::string error;
+    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    std::vector<double> x(400);
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = double(k);
+    int32_t points[31] = {};
+    auto put = [&](int k, int32_t n) {
+        const std::string name = "t" + std::to_string(k);
+        points[k] = n;
+        ASSERT_EQ(lib.newtable(x.data(), x.data(), &n, name.data(), int32_t(name.size())), k);
+    };
+    for (int k = 1; k <= 30; ++k)
+        put(k, k == 1 ? 0 : k == 2 ? 1 : (k * 37) % 400);
+    const int32_t two = 2;
+    ASSERT_EQ(lib.newtable(x.data(), x.data(), &two, "t31", 3), 0);
+    for (int k = 3; k <= 30; k += 3)
+        put(k, (k * 53) % 400);
+    const double v = 17.5;
+    for (int32_t number = 0; number <= 31; ++number) {
+        const bool line = number >= 1 && number <= 30 && points[number] >= 2;
+        EXPECT_EQ(lib.ytable(&v, &number), line ? v : 0.0) << "table " << number;
+    }
+    zantrixhost::unload(lib);
+}
+
+TEST(Lifecycle, AThousandBusyCyclesKeepTheHostHeapFlat) {
+    // Under AddressSanitizer the sanitizer's allocator is measured instead
+    // of glibc's, so the check holds in the asan build too.
+    const std::string path = library_path();
+    for (int k = 0; k < 3; ++k)
+        churn(path);
+    const size_t before = heap_bytes_in_use();
+    if (before == 0) GTEST_SKIP() << "the heap in use cannot be measured here";
+    for (int k = 0; k < 1000; ++k) {
+        churn(path);
+        if (HasFatalFailure()) return;
+    }
+    const size_t after = heap_bytes_in_use();
+    // A cycle holds up to 90 KB of tables; growth would be per cycle.
+    EXPECT_LT(after, before + 4096)
+        << "bytes in use grew by " << (after - before) << " over 1000 cycles";
+}
 
 } // namespace
 } // namespace zantrixtest

@@ -1,0 +1,212 @@
+// Fuzz target "registry": a sequence of NewTable and yTable calls through
+// the exports, each checked against a plain model of the registry.
+//
+// Every input starts from an empty registry. Ops (op byte % 8; the rest of
+// the op byte holds flags):
+//   0-2  NewTable: name length (signed byte, -128 = INT32_MIN), that many
+//        name bytes, point count n (signed byte, -128 = INT32_MIN), then n
+//        abscissae and n ordinates (value codes, see fuzzinput.h).
+//        Flag 8: null data pointers when n <= 0; flag 16: null name when
+//        the length is <= 0.
+//   3-4  yTable: number mode (0 mod 4: null number, else a signed byte
+//        follows), abscissa.
+//   5    yTable with a full 32-bit number, abscissa.
+//   6    yTable of every number from -1 to count + 2 and the null number,
+//        at one abscissa.
+//   7    NewTable under the name of a registered table (byte: which) with
+//        0-3 leading and 0-3 trailing blanks added, then n and data as in 0.
+// Each argument lives in a heap block of exactly its size, freed after the
+// call: a read beyond the n points or the name's length, or a reference
+// kept to the caller's arrays, is a use AddressSanitizer reports.
+//
+// After every NewTable the whole registry (count, names, counts, data bit
+// for bit) and the storage in use are compared with the model; every
+// yTable result with the reference evaluator (NaN as NaN; numbers that
+// denote no table must give +0.0 exactly).
+#include "../boundary/storage.h"
+#include "../tables/tablecount.h"
+#include "../tables/tablerecord.h"
+#include "../tables/tableregistry.h"
+#include "fuzzinput.h"
+#include "zantrix.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zantrixfuzz;
+
+namespace {
+
+constexpr int slots = 30;
+constexpr int width = 30;
+using normalname = std::array<char, width>;
+
+struct modeltable {
+    normalname name;
+    std::vector<double> x, y;
+};
+
+// The name rule written out again: drop leading 0x20 bytes, then cut or
+// blank-fill to 30 bytes. A negative length is an empty name.
+normalname normalise(const char* name, int32_t length) {
+    std::string s = length > 0 ? std::string(name, static_cast<size_t>(length)) : "";
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    s.resize(width, ' ');
+    normalname n;
+    std::memcpy(n.data(), s.data(), width);
+    return n;
+}
+
+struct model {
+    std::vector<modeltable> tables;
+
+    int32_t add(const normalname& name, std::vector<double> x, std::vector<double> y) {
+        for (size_t k = 0; k < tables.size(); ++k)
+            if (tables[k].name == name) {
+                tables[k].x = std::move(x);
+                tables[k].y = std::move(y);
+                return static_cast<int32_t>(k + 1);
+            }
+        if (tables.size() == slots) return 0;
+        tables.push_back({name, std::move(x), std::move(y)});
+        return static_cast<int32_t>(tables.size());
+    }
+
+    bool denotes(const int32_t* number) const {
+        return number != nullptr && *number >= 1 && *number <= static_cast<int32_t>(tables.size());
+    }
+
+    // The value yTable must give for a number that denotes a table.
+    double value(int32_t number, double v) const {
+        const modeltable& t = tables[number - 1];
+        return zantrixtest::reference_value(t.x.data(), t.y.data(),
+                                            static_cast<int32_t>(t.x.size()), 0, v);
+    }
+};
+
+void clear_registry() {
+    for (int32_t k = 1; k <= zantrix::tablecount; ++k)
+        zantrix::tabledelete(zantrix::tableregistry[k - 1]);
+    std::memset(static_cast<void*>(zantrix::tableregistry), 0, sizeof zantrix::tableregistry);
+    zantrix::tablecount = 0;
+}
+
+bool same_bits(const double* a, const std::vector<double>& b) {
+    for (size_t k = 0; k < b.size(); ++k)
+        if (bits(a[k]) != bits(b[k])) return false;
+    return true;
+}
+
+void check_registry(const model& m) {
+    require(zantrix::tablecount == static_cast<int32_t>(m.tables.size()), "table count");
+    int64_t held = 0;
+    for (size_t k = 0; k < m.tables.size(); ++k) {
+        const zantrix::tablerecord& rec = zantrix::tableregistry[k];
+        const modeltable& t = m.tables[k];
+        require(std::memcmp(rec.name, t.name.data(), width) == 0, "stored name");
+        require(rec.nx == static_cast<int32_t>(t.x.size()) && rec.ny == 1, "stored counts");
+        require(same_bits(rec.x, t.x) && same_bits(rec.y, t.y), "stored data");
+        held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8;
+    }
+    require(zantrix::storage_inuse() == held, "storage in use");
+}
+
+// Allocates exactly `count` doubles (a unique block even for none).
+std::unique_ptr<double[]> doubles(fuzzinput& in, size_t count) {
+    auto a = std::make_unique<double[]>(count);
+    for (size_t k = 0; k < count; ++k)
+        a[k] = in.value();
+    return a;
+}
+
+void newtable(fuzzinput& in, model& m, uint8_t flags, const std::string& name, int32_t namelen) {
+    const int32_t n = count_from(in.sbyte(), 127);
+    const size_t points = n > 0 ? static_cast<size_t>(n) : 0;
+    auto x = doubles(in, points);
+    auto y = doubles(in, points);
+    const bool nulldata = points == 0 && (flags & 8) != 0;
+    const bool nullname = namelen <= 0 && (flags & 16) != 0;
+
+    auto namecopy = std::make_unique<char[]>(name.size());
+    std::memcpy(namecopy.get(), name.data(), name.size());
+    auto count = std::make_unique<int32_t>(n);
+
+    const int32_t number = NewTable(nulldata ? nullptr : x.get(), nulldata ? nullptr : y.get(),
+                                    count.get(), nullname ? nullptr : namecopy.get(), namelen);
+    const int32_t expected =
+        m.add(normalise(name.data(), namelen), std::vector<double>(x.get(), x.get() + points),
+              std::vector<double>(y.get(), y.get() + points));
+    require(number == expected, "NewTable's number");
+    check_registry(m);
+}
+
+void ytable(const model& m, const int32_t* number, double v) {
+    auto cell = std::make_unique<double>(v);
+    std::unique_ptr<int32_t> numbercell;
+    if (number != nullptr) numbercell = std::make_unique<int32_t>(*number);
+    const double got = yTable(cell.get(), numbercell.get());
+    if (m.denotes(number))
+        require(same_result(got, m.value(*number, v)), "yTable's value");
+    else
+        require(bits(got) == 0, "a number that denotes no table gives +0.0");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    clear_registry();
+    fuzzinput in(data, size);
+    model m;
+    while (!in.empty()) {
+        const uint8_t op = in.byte();
+        switch (op % 8) {
+        case 0:
+        case 1:
+        case 2: {
+            const int32_t length = count_from(in.sbyte(), 127);
+            size_t bytes = length > 0 ? static_cast<size_t>(length) : 0;
+            bytes = std::min(bytes, in.left());
+            std::string name;
+            for (size_t k = 0; k < bytes; ++k)
+                name += static_cast<char>(in.byte());
+            newtable(in, m, op, name, length > 0 ? static_cast<int32_t>(bytes) : length);
+            break;
+        }
+        case 3:
+        case 4: {
+            const bool null = in.byte() % 4 == 0;
+            const int32_t number = null ? 0 : in.sbyte();
+            ytable(m, null ? nullptr : &number, in.value());
+            break;
+        }
+        case 5: {
+            const auto number = static_cast<int32_t>(static_cast<uint32_t>(in.word(4)));
+            ytable(m, &number, in.value());
+            break;
+        }
+        case 6: {
+            const double v = in.value();
+            ytable(m, nullptr, v);
+            for (int32_t number = -1; number <= zantrix::tablecount + 2; ++number)
+                ytable(m, &number, v);
+            break;
+        }
+        case 7: {
+            if (m.tables.empty()) break;
+            const modeltable& t = m.tables[in.byte() % m.tables.size()];
+            std::string name(t.name.data(), width);
+            name.erase(name.find_last_not_of(' ') + 1);
+            name = std::string(in.byte() % 4, ' ') + name + std::string(in.byte() % 4, ' ');
+            newtable(in, m, op, name, static_cast<int32_t>(name.size()));
+            break;
+        }
+        }
+    }
+    clear_registry();
+    require(zantrix::storage_inuse() == 0, "storage left after clearing the registry");
+    return 0;
+}

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora fuzz/corpus/registry and fuzz/corpus/views.
+
+Each seed is a small program in the input encoding the fuzz targets decode
+(see fuzzinput.h, registry_fuzz.cpp and views_fuzz.cpp), built from the
+edge cases: duplicate, NaN and infinite abscissae, non-ascending tables,
+tables of no and one point, 31 names, names with leading blanks, and views
+with strides of both signs, zero and 2^31. Run it after changing the
+encoding:  python3 fuzz/seeds.py
+"""
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+EDGE = [0x0000000000000000, 0x8000000000000000, 0x3FF0000000000000, 0xBFF0000000000000,
+        0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0xFFF8000000000000,
+        0x7FF0000000000001, 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF, 0x0010000000000000,
+        0x0000000000000001, 0x7E37E43C8800759C, 0x3FB999999999999A, 0x4340000000000000]
+
+NAN = float("nan")
+INF = float("inf")
+SNAN = ("bits", 0x7FF0000000000001)
+
+
+def bits(v):
+    if isinstance(v, tuple):
+        return v[1]
+    return struct.unpack("<Q", struct.pack("<d", v))[0]
+
+
+def value(v):
+    """One double: an edge code, a quarter-step code, or 0xF0 and 8 raw bytes."""
+    b = bits(v)
+    if b in EDGE:
+        return bytes([EDGE.index(b)])
+    if not isinstance(v, tuple) and math.isfinite(v) and v * 4 == int(v * 4):
+        code = int(v * 4) + 128
+        if 16 <= code < 240:
+            return bytes([code])
+    return bytes([0xF0]) + struct.pack("<Q", b)
+
+
+def sbyte(n):
+    return struct.pack("<b", n)
+
+
+INT32_MIN = -2**31
+
+# ---- registry ------------------------------------------------------------
+
+
+def count(n):
+    return sbyte(-128 if n == INT32_MIN else n)
+
+
+def newtable(name, xs, ys=None, namelen=None, n=None, flags=0):
+    ys = xs if ys is None else ys
+    name = name.encode("latin-1") if isinstance(name, str) else name
+    out = bytes([0 | flags])
+    if namelen is None:
+        out += count(len(name)) + name
+    else:
+        out += count(namelen)
+    out += count(len(xs) if n is None else n)
+    return out + b"".join(value(v) for v in xs) + b"".join(value(v) for v in ys)
+
+
+def ytable(number, v):
+    if number is None:
+        return bytes([3, 0]) + value(v)
+    if -128 <= number <= 127:
+        return bytes([3, 1]) + sbyte(number) + value(v)
+    return bytes([5]) + struct.pack("<i", number) + value(v)
+
+
+def sweep(v):
+    return bytes([6]) + value(v)
+
+
+def rename(which, lead, trail, xs, ys):
+    return bytes([7, which, lead, trail]) + count(len(xs)) + b"".join(
+        value(v) for v in xs) + b"".join(value(v) for v in ys)
+
+
+def registry_seeds():
+    s = {}
+    s["worked"] = (newtable("w", [1, 2, 4], [10, 20, 40]) +
+                   b"".join(sweep(v) for v in [0, 1, 1.5, 2, 3, 4, 5, NAN, INF, -INF]))
+    s["duplicates"] = (newtable("first", [1, 1, 3], [5, 7, 9]) +
+                       newtable("last", [1, 3, 3], [5, 2, 2]) +
+                       newtable("inner", [1, 2, 2, 3], [1, 5, 7, 9]) +
+                       b"".join(sweep(v) for v in [0, 1, 1.5, 2, 2.5, 3, 4]))
+    s["nan-inf-abscissae"] = (newtable("nan2", [0, NAN, 2, 3], [0, 1, 2, 3]) +
+                              newtable("nan3", [0, 1, NAN, 3], [0, 1, 2, 3]) +
+                              newtable("infs", [-INF, 0, INF], [1, 2, 3]) +
+                              newtable("snan", [SNAN, 1, 2], [SNAN, 0, 1]) +
+                              b"".join(sweep(v) for v in [-1, 0, 1.5, 2.5, INF, NAN]))
+    s["non-ascending"] = (newtable("down", [0, 10, 5], [0, 100, 50]) +
+                          newtable("desc", [3, 2, 1, 0], [0, 1, 4, 9]) +
+                          newtable("zigzag", [0, 2, 1, 3, 2, 4], [0, 1, 2, 3, 4, 5]) +
+                          b"".join(sweep(v) for v in [-1, 0.5, 5, 7, 10, 12]))
+    s["small-counts"] = (newtable("none", [], flags=8) + newtable("neg", [], n=-5) +
+                         newtable("min", [], n=INT32_MIN) + newtable("one", [4], [-2.5]) +
+                         newtable("two", [0, 1], [0.75, 0.25]) + newtable("one", [], n=0) +
+                         b"".join(sweep(v) for v in [-100, 0, 0.5, 1, NAN]))
+    thirty = b"".join(newtable("t%d" % k, [0, 1], [0, k]) for k in range(1, 31))
+    s["thirty-one-names"] = (thirty + newtable("t31", [0, 1], [5, 5]) +
+                             newtable("t32", [], n=0) + rename(16, 2, 3, [0, 1, 2], [1, 2, 3]) +
+                             sweep(1) + ytable(31, 1) + ytable(30, 1))
+    forty = "0123456789abcdefghijABCDEFGHIJklmnopqrst"
+    s["names"] = (newtable("   ABC", [0, 1], [1, 1]) + newtable("ABC      ", [0, 1], [2, 2]) +
+                  newtable("\tABC", [0, 1], [3, 3]) + newtable("abc", [0, 1], [4, 4]) +
+                  newtable("A BC", [0, 1], [5, 5]) + newtable(forty, [0, 1], [6, 6]) +
+                  newtable("  " + forty[:30] + "Y", [0, 1], [7, 7]) +
+                  newtable(b"a\0b", [0, 1], [8, 8]) + newtable("", [0, 1], [9, 9]) +
+                  newtable("    ", [0, 1], [10, 10]) +
+                  newtable("", [0, 1], [11, 11], namelen=-3) +
+                  newtable("", [0, 1], [12, 12], namelen=INT32_MIN, flags=16) +
+                  rename(0, 3, 0, [0, 1], [13, 13]) + sweep(0.5))
+    s["numbers"] = (newtable("a", [0, 1], [10, 20]) + newtable("b", [0, 1], [30, 40]) +
+                    ytable(None, 0.5) + ytable(0, 0.5) + ytable(-1, 0.5) + ytable(3, 0.5) +
+                    ytable(2**31 - 1, 0.5) + ytable(INT32_MIN, 0.5) + ytable(1, 0.5) +
+                    ytable(2, 0.5))
+    s["replacements"] = (newtable("a", [0, 1, 2], [0, 10, 20]) + newtable("b", [0, 1], [3, 4]) +
+                         newtable("a", [5, 6, 7, 8, 9], [1, 2, 3, 4, 5]) + sweep(6.5) +
+                         newtable("a", [], n=0) + sweep(6.5) + newtable("a", [2], [9]) +
+                         sweep(6.5) + newtable("c", [0, 1], [0, 1]) + sweep(0.5))
+    s["extremes"] = (newtable("big", [-1.7976931348623157e308, 1.7976931348623157e308],
+                              [1.7976931348623157e308, -1.7976931348623157e308]) +
+                     newtable("tiny", [0, 5e-324], [0, 1]) +
+                     newtable("inexact", [0, 0.1, 0.3], [0.7, 0.1, 0.2]) +
+                     b"".join(sweep(v) for v in [0, 1e300, -1e300, 5e-324, 0.2, 1]))
+    return s
+
+# ---- views -----------------------------------------------------------------
+
+
+def dim(extent, stride):
+    """Extent (INT32_MIN allowed) and byte stride: multiples of 8 in -120..120,
+    INT32_MIN or INT32_MAX - 7."""
+    if stride == INT32_MIN:
+        sb = -128
+    elif stride == 2**31 - 8:
+        sb = 127
+    else:
+        assert stride % 8 == 0 and -120 <= stride <= 120
+        sb = stride
+    return count(extent) + sbyte(sb)
+
+
+def create(xd, rd, cd, xs, cols, registry=True, name=0):
+    out = bytes([0 if registry else 1]) + dim(*xd) + dim(*rd) + dim(*cd)
+    if registry:
+        out += bytes([name])
+    return out + b"".join(value(v) for v in xs) + b"".join(value(v) for c in cols for v in c)
+
+
+def calc(xd, o0, o1, vs, mode=None, number=None):
+    """mode 'rec' (the fuzzer's own record), 'null', or a number."""
+    out = bytes([2]) + dim(*xd) + dim(*o0) + dim(*o1)
+    if mode == "rec":
+        out += bytes([0])
+    elif mode == "null":
+        out += bytes([1])
+    elif 0 <= number <= 40:
+        out += bytes([2 + 6 * number])
+    elif -128 <= number <= 127:
+        out += bytes([4]) + sbyte(number)
+    else:
+        out += bytes([5]) + struct.pack("<i", number)
+    return out + b"".join(value(v) for v in vs)
+
+
+def views_seeds():
+    s = {}
+    s["worked"] = (create((3, 8), (3, 8), (2, 24), [1, 2, 4], [[10, 20, 40], [0, -1, 5]]) +
+                   calc((7, 8), (7, 8), (3, 56), [0, 1, 1.5, 2, 3, 4, 5], number=1))
+    # Abscissae every other element, output bottom-up with columns swapped.
+    s["negative-strides"] = (
+        create((2, -16), (2, 24), (2, -8), [10, 0], [[0, 100], [0, -100]]) +
+        calc((99, 16), (4, -8), (2, -32), [1, 2, 3, 4], number=1) +
+        create((4, -16), (4, 24), (3, 8), [3, 2, 1, 0], [[0, 10, 20, 30], [1, 11, 21, 31],
+                                                         [2, 12, 22, 32]], registry=False) +
+        calc((3, -8), (3, 16), (3, -48), [-1, 1.5, 4], mode="rec"))
+    # Every described element gets a value, aliases too (the last one stays):
+    # three abscissae on one element, two ordinate columns on one column.
+    s["zero-strides"] = (create((3, 0), (3, 8), (2, 0), [1, 2, 3], [[9, 9, 9], [5, 6, 7]]) +
+                         calc((4, 0), (4, 0), (2, 0), [1.5, 1.5, 1.5, 1.5], number=1) +
+                         calc((4, 8), (4, 8), (2, 0), [0, 1, 2, 3], number=1))
+    s["negative-extents"] = (create((-3, 8), (-3, 8), (2, 24), [], []) +
+                             create((2, 8), (2, 8), (INT32_MIN, 8), [0, 1], [], name=1) +
+                             calc((-1, 8), (-2, 8), (3, 8), [], number=1) +
+                             calc((2, 8), (2, 8), (INT32_MIN, 16), [0.5, 1], number=2) +
+                             calc((2, 8), (2, 8), (-1, 16), [0.5, 1], number=9))
+    s["huge-strides"] = (create((1, INT32_MIN), (1, 2**31 - 8), (1, INT32_MIN), [3], [[7]]) +
+                         calc((1, 2**31 - 8), (1, INT32_MIN), (1, 2**31 - 8), [100], number=1) +
+                         calc((2, INT32_MIN), (2, 8), (1, INT32_MIN), [1, 2], number=1))
+    s["no-table"] = (create((2, 8), (2, 8), (1, 16), [0, 1], [[1, 2]]) +
+                     calc((3, 8), (3, 8), (4, 24), [0.5, 7, NAN], mode="null") +
+                     calc((3, 8), (3, -8), (4, -24), [0.5, 7, NAN], number=-1) +
+                     calc((3, 8), (3, 8), (4, 24), [0.5, 7, NAN], number=2**31 - 1) +
+                     calc((3, 8), (3, 8), (4, 24), [0.5, 7, NAN], number=0) +
+                     calc((1, 8), (1, 8), (1, 8), [0.5], mode="rec"))
+    s["degenerate-tables"] = (create((0, 8), (0, 8), (2, 8), [], [], registry=False) +
+                              calc((2, 8), (2, 8), (3, 16), [1, 2], mode="rec") +
+                              create((1, 8), (1, 8), (3, 8), [4], [[7], [-2], [1]],
+                                     registry=False) +
+                              calc((2, 8), (2, 8), (4, 16), [1, NAN], mode="rec") +
+                              create((2, 8), (2, 8), (0, 8), [0, 1], [], name=2) +
+                              calc((2, 8), (2, 8), (2, 16), [0.5, 3], number=1))
+    s["nan-duplicates"] = (create((4, 8), (4, 8), (2, 32), [1, 1, NAN, 3],
+                                  [[5, 7, 9, 2], [0, NAN, 1, 1]]) +
+                           calc((5, 8), (5, 8), (2, 40), [0, 1, 1.5, 3, INF], number=1))
+    return s
+
+
+def write(target, seeds):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    for f in os.listdir(d):
+        os.remove(os.path.join(d, f))
+    for name, data in seeds.items():
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    write("registry", registry_seeds())
+    write("views", views_seeds())

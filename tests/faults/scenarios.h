@@ -1,0 +1,50 @@
+// The NewTable sequences that the fault-injection tests fail at every
+// storage request, shared by the child that runs them and the test that
+// predicts each run's diagnostic.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zantrixtest {
+
+struct registration {
+    std::string name;
+    int32_t points;
+};
+
+struct faultscenario {
+    const char* id;
+    std::vector<registration> calls;
+};
+
+inline std::vector<faultscenario> fault_scenarios() {
+    std::vector<registration> thirty;
+    for (int k = 1; k <= 30; ++k)
+        thirty.push_back({"t" + std::to_string(k), 100});
+    thirty.push_back({"t31", 100}); // refused: no storage is requested
+    thirty.push_back({"t30", 250}); // the 30th table replaced in the full registry
+
+    return {
+        {"first", {{"first", 1000}}},
+        // Replacements that grow, empty and shrink a table between others.
+        {"replace", {{"a", 1000}, {"b", 10}, {"a", 3000}, {"b", 0}, {"a", 500}}},
+        {"thirtieth", thirty},
+    };
+}
+
+// How GoogleTest names a scenario in its messages.
+inline void PrintTo(const faultscenario& s, std::ostream* os) {
+    *os << s.id;
+}
+
+inline const faultscenario* find_fault_scenario(const std::string& id) {
+    static const std::vector<faultscenario> all = fault_scenarios();
+    for (const auto& s : all)
+        if (id == s.id) return &s;
+    return nullptr;
+}
+
+} // namespace zantrixtest
