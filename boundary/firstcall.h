@@ -12,8 +12,11 @@ extern std::atomic<int32_t> firstcallflag;
 
 void firstcall_run();
 
+// True once the set-up has run (or is running on another thread).
+inline bool firstcalldone() { return firstcallflag.load(std::memory_order_relaxed) != 0; }
+
 inline void firstcall() {
-    if (firstcallflag.load(std::memory_order_relaxed) == 0) [[unlikely]]
+    if (!firstcalldone()) [[unlikely]]
         firstcall_run();
 }
 

@@ -17,3 +17,6 @@ zantrix_install() {
 
 # What every build needs.
 ZANTRIX_BUILD_PACKAGES=(cmake ninja-build g++ make googletest)
+
+# What the benchmark needs: Google Benchmark, and GSL as a contender.
+ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev)

@@ -9,6 +9,9 @@ namespace zantrix {
 extern int32_t tablecount;
 
 // True when `number` is the number of a registered table.
-inline bool tabledenotes(int32_t number) { return number >= 1 && number <= tablecount; }
+// One unsigned comparison: 0 and negative numbers wrap to above 30.
+inline bool tabledenotes(int32_t number) {
+    return static_cast<uint32_t>(number) - 1u < static_cast<uint32_t>(tablecount);
+}
 
 } // namespace zantrix
