@@ -24,18 +24,22 @@ extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const doub
 
 namespace {
 
-// yTable's first call, out of line: yTable itself then needs no stack frame.
-[[gnu::noinline, gnu::cold]] double firstvalue(const double* x, const int32_t* number) {
-    firstcall_run();
+// Everything but the common case, out of line: yTable itself then needs no
+// stack frame.
+[[gnu::noinline]] double anyvalue(const double* x, const int32_t* number) {
+    firstcall();
     return tablevalue(x, number);
 }
 
 } // namespace
 
 extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number) {
-    if (!firstcalldone()) [[unlikely]]
-        return firstvalue(x, number);
     // What tablecalc gives for one abscissa into a 1-by-1 output, computed
     // in place: no views, no result cell, nothing shared between threads.
-    return tablevalue(x, number);
+    // The common case, an ordered table, skips the first-call check: a
+    // registered table means NewTable has run, and with it the first-call
+    // set-up, so the check could only find it done.
+    if (const tablerecord* table = steppedtable(number)) [[likely]]
+        return steppedvalue(*table, x);
+    return anyvalue(x, number);
 }

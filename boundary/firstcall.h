@@ -1,6 +1,7 @@
 // The first-call set-up: once per loaded library, on the thread that makes
 // the first call into either export, mask all floating-point exceptions
-// and select double precision. After that the check is one relaxed load.
+// and select double precision. After that the check is one relaxed load,
+// and yTable skips even that for a registered table (exports.cpp).
 #pragma once
 
 #include <atomic>
@@ -12,11 +13,8 @@ extern std::atomic<int32_t> firstcallflag;
 
 void firstcall_run();
 
-// True once the set-up has run (or is running on another thread).
-inline bool firstcalldone() { return firstcallflag.load(std::memory_order_relaxed) != 0; }
-
 inline void firstcall() {
-    if (!firstcalldone()) [[unlikely]]
+    if (firstcallflag.load(std::memory_order_relaxed) == 0) [[unlikely]]
         firstcall_run();
 }
 

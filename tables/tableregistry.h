@@ -9,7 +9,8 @@ namespace zantrix {
 
 constexpr int32_t tableslots = 30;
 
-// Slot k (1-based) is tableregistry[k - 1].
+// Slot k (1-based) is tableregistry[k - 1]. Slots beyond tablecount are
+// as the load left them, all zero; evaluation relies on it (tablevalue.h).
 extern tablerecord tableregistry[tableslots];
 
 } // namespace zantrix
