@@ -84,8 +84,11 @@ TEST(TableSearch, SpanAndLeadSplitTheCandidates) {
 TEST(TableSearch, SearchableIsTheTwoPassDefinition) {
     std::mt19937_64 rng(5);
     for (int round = 0; round < 20000; ++round) {
-        const int nx = std::uniform_int_distribution<int>(0, 12)(rng);
-        const auto x = random_table(rng, nx, round % 2 == 0);
+        const int nx = std::uniform_int_distribution<int>(0, 40)(rng);
+        auto x = random_table(rng, nx, round % 2 == 0);
+        if (round % 4 == 1 && nx > 0) // one flaw in an otherwise rising table
+            for (int i = 0; i < nx; ++i)
+                x[i] = i == round % nx ? (round % 8 == 1 ? nan : -1.0) : i;
         ASSERT_EQ(searchable(x.data(), nx), searchable_by_definition(x)) << "round " << round;
     }
 }
