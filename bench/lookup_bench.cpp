@@ -62,6 +62,42 @@ void register_lookup(const zantrixhost::library& lib) {
                                 [=](double a) { return bisect_kernel(x, y, points, a); });
                 });
 
+            // yTable and the limit in alternation: their ratio, robust
+            // against the machine's drift (batch.h).
+            for (const bool chained : {false, true}) {
+                if (chained && o != order::random)
+                    continue;
+                const order shown = chained ? order::chained : o;
+                benchmark::RegisterBenchmark(
+                    (std::string("paired/ytable-limit/") + order_name(shown) + "/" +
+                     std::to_string(n))
+                        .c_str(),
+                    [&lib, t, v, number, chained](benchmark::State& state) {
+                        const int32_t points = t->n();
+                        *number = lib.newtable(t->x.data(), t->y.data(), &points, "bench", 5);
+                        const auto ytable = lib.ytable;
+                        const int32_t* num = number.get();
+                        const double* x = t->x.data();
+                        const double* y = t->y.data();
+                        const size_t span = limit_span(points);
+                        const auto viadlsym = [=](const double& a) { return ytable(&a, num); };
+                        const auto inlined = [=](double a) {
+                            return limit_kernel(x, y, points, span, a);
+                        };
+                        std::vector<double> out(v->size());
+                        const auto once = [&](auto eval) {
+                            if (chained)
+                                evaluate_chained(v->data(), out.data(), v->size(), eval);
+                            else
+                                evaluate(v->data(), out.data(), v->size(), eval);
+                            benchmark::DoNotOptimize(out.data());
+                        };
+                        run_paired(
+                            state, static_cast<int64_t>(v->size()), [&] { once(viadlsym); },
+                            [&] { once(inlined); });
+                    });
+            }
+
             if (o == order::random) {
                 // Each call waiting for the one before: yTable and the limit.
                 benchmark::RegisterBenchmark(

@@ -2,11 +2,13 @@
 // new name, never beyond 30.
 #pragma once
 
+#include "modulelocal.h"
+
 #include <cstdint>
 
 namespace zantrix {
 
-extern int32_t tablecount;
+extern ZANTRIX_LOCAL int32_t tablecount;
 
 // True when `number` is the number of a registered table.
 // One unsigned comparison: 0 and negative numbers wrap to above 30.

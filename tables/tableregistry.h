@@ -3,6 +3,7 @@
 // stays loaded; only its data is replaced.
 #pragma once
 
+#include "modulelocal.h"
 #include "tablerecord.h"
 
 namespace zantrix {
@@ -11,6 +12,6 @@ constexpr int32_t tableslots = 30;
 
 // Slot k (1-based) is tableregistry[k - 1]. Slots beyond tablecount are
 // as the load left them, all zero; evaluation relies on it (tablevalue.h).
-extern tablerecord tableregistry[tableslots];
+extern ZANTRIX_LOCAL tablerecord tableregistry[tableslots];
 
 } // namespace zantrix

@@ -30,9 +30,10 @@ namespace zantrix {
 
 // Column 1 of a steppedtable() at *x.
 [[gnu::always_inline]] inline double steppedvalue(const tablerecord& table, const double* x) {
+    const double* xs = table.x;
+    const double* ys = table.y;
     const double v = loaddouble(x);
-    return tablelerp(table.x, table.y, stepindex(table.x, table.lead, table.span, table.pivot, v),
-                     v);
+    return tablelerp(xs, ys, stepindex(xs, table.lead, table.span, table.pivot, v), v);
 }
 
 // Column 1 of table `*number` at `*x`; 0.0 when number is null or denotes
