@@ -6,13 +6,14 @@
 
 namespace zantrixbench {
 
-// One abscissa a call: yTable through the dlsym pointer, the inline limit
-// kernel, GSL with its accelerator (when built with GSL) and the literal
-// forward scan, on tables of 8 to 100,000 points.
+// One abscissa a call: yTable through the dlsym pointer paired with the
+// inline limit kernel and with GSL (when built with GSL), and on their own
+// the textbook bisection, GSL with its accelerator and the literal forward
+// scan, on tables of 8 to 100,000 points.
 void register_lookup(const zantrixhost::library& lib);
 
-// 2^20 abscissae in one call: tablecalc (the module, linked in) against
-// the limit kernel over the same vector.
+// 2^20 abscissae in one call: tablecalc (the module, linked in) paired
+// with the limit kernel over the same vector.
 void register_vector();
 
 // NewTable of 10^6 points against memcpy of the same bytes.

@@ -29,6 +29,8 @@ void register_newtable(const zantrixhost::library& lib) {
     benchmark::RegisterBenchmark("newtable/NewTable/replace/1000000", [&lib, t](benchmark::State& state) {
         if (t->x.empty())
             *t = make_table(points);
+        // Registered once untimed, so that every timed call is a replacement.
+        lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
         for (auto _ : state) {
             const int32_t number = lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
             benchmark::DoNotOptimize(number);
