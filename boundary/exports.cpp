@@ -1,8 +1,10 @@
 // The two exports: they adapt the host's plain arguments into array views
-// and call one operation of the lookup module.
+// and call one operation of the lookup module (yTable its single-abscissa
+// form, tablevalue).
 #include "zantrix.h"
 
 #include "../tables/tablelookup.h"
+#include "../tables/tablevalue.h"
 #include "firstcall.h"
 
 using namespace zantrix;
@@ -20,11 +22,24 @@ extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const doub
     return tablenew(xs, ys, name, namelen);
 }
 
-extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number) {
+namespace {
+
+// Everything but the common case, out of line: yTable itself then needs no
+// stack frame.
+[[gnu::noinline]] double anyvalue(const double* x, const int32_t* number) {
     firstcall();
-    // The result cell lives on this call's stack, so concurrent evaluations
-    // never share it.
-    double cell = 0.0;
-    tablecalc(vectorview{x, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
-    return cell;
+    return tablevalue(x, number);
+}
+
+} // namespace
+
+extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number) {
+    // What tablecalc gives for one abscissa into a 1-by-1 output, computed
+    // in place: no views, no result cell, nothing shared between threads.
+    // The common case, an ordered table, skips the first-call check: a
+    // registered table means NewTable has run, and with it the first-call
+    // set-up, so the check could only find it done.
+    if (const tablerecord* table = steppedtable(number)) [[likely]]
+        return steppedvalue(*table, x);
+    return anyvalue(x, number);
 }

@@ -1,6 +1,7 @@
 // The first-call set-up: once per loaded library, on the thread that makes
 // the first call into either export, mask all floating-point exceptions
-// and select double precision. After that the check is one relaxed load.
+// and select double precision. After that the check is one relaxed load,
+// and yTable skips even that for a registered table (exports.cpp).
 #pragma once
 
 #include <atomic>

@@ -27,3 +27,6 @@ ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w
 # What the host tests need besides: the Fortran and Python example hosts,
 # and pkg-config for the installed package.
 ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)
+
+# What the benchmark needs: Google Benchmark, and GSL as a contender.
+ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev)

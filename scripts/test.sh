@@ -2,12 +2,14 @@
 # Installs whatever is missing, then builds every target and runs every
 # test suite this machine can run: native Linux x86-64; Linux i386, directly
 # where the machine can and always once under qemu-i386-static; Win64 under
-# wine64; and Win32, checked by reading the DLL.
+# wine64; and Win32, checked by reading the DLL. The benchmark is built too,
+# and run once briefly (ctest's bench-smoke): only to show that it runs and
+# that its contenders agree, never for figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
-    "${ZANTRIX_HOST_TEST_PACKAGES[@]}"
+    "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}"
 # Sanitizers and libFuzzer (clang), leak checks (valgrind).
 zantrix_install clang libclang-rt-14-dev llvm valgrind
 

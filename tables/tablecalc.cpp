@@ -1,5 +1,6 @@
 #include "tablecount.h"
 #include "tablelookup.h"
+#include "tablelerp.h"
 #include "tableregistry.h"
 #include "tablesearch.h"
 
@@ -16,6 +17,40 @@ void zerofill(const outputview& out) {
         double* column = at(out.base, offset(out.dim[1], j));
         for (int32_t k = 0; k < rows; ++k)
             storedouble(at(column, offset(out.dim[0], k)), 0.0);
+    }
+}
+
+// One output column: search and lerp each row. Rows are read and written
+// in order, so an output laid over the abscissae gets what it would get
+// element by element; a contiguous pair of vectors gets a plain loop.
+template <class Search>
+void onecolumn(const vectorview& xs, const outputview& out, int32_t rows, const double* x,
+               const double* y, Search search) {
+    if (xs.dim[0].stride == 8 && out.dim[0].stride == 8) {
+        const double* in = xs.base;
+        double* res = out.base;
+        for (int32_t k = 0; k < rows; ++k) {
+            const double v = loaddouble(in + k);
+            storedouble(res + k, tablelerp(x, y, search(v), v));
+        }
+        return;
+    }
+    for (int32_t k = 0; k < rows; ++k) {
+        const double v = loaddouble(at(xs.base, offset(xs.dim[0], k)));
+        storedouble(at(out.base, offset(out.dim[0], k)), tablelerp(x, y, search(v), v));
+    }
+}
+
+// Several output columns: one search a row, one lerp a column.
+template <class Search>
+void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t m,
+             const double* x, const double* y, int32_t nx, Search search) {
+    for (int32_t k = 0; k < rows; ++k) {
+        const double v = loaddouble(at(xs.base, offset(xs.dim[0], k)));
+        double* row = at(out.base, offset(out.dim[0], k));
+        const size_t hi = search(v);
+        for (int32_t j = 0; j < m; ++j)
+            storedouble(at(row, offset(out.dim[1], j)), tablelerp(x, y + int64_t{j} * nx, hi, v));
     }
 }
 
@@ -38,33 +73,39 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
     const int32_t ny = table->ny;
     const double* x = table->x;
     const double* y = table->y;
-    const bool ordered = table->ordered;
+    const int32_t span = table->span;
+    const int32_t lead = table->lead;
+    const double pivot = table->pivot;
 
     const int32_t rows = count(out.dim[0]);
     const int32_t cols = count(out.dim[1]);
     const int32_t m = ny < cols ? ny : cols;
+    if (m < 1)
+        return;
 
-    for (int32_t k = 0; k < rows; ++k) {
-        const double v = loaddouble(at(xs.base, offset(xs.dim[0], k)));
-        double* row = at(out.base, offset(out.dim[0], k));
-
-        if (nx < 2) {
-            // No interval: a single point is constant, no point is zero.
+    if (nx < 2) {
+        // No interval: a single point is constant, no point is zero.
+        for (int32_t k = 0; k < rows; ++k) {
+            double* row = at(out.base, offset(out.dim[0], k));
             for (int32_t j = 0; j < m; ++j)
                 storedouble(at(row, offset(out.dim[1], j)), nx == 1 ? y[int64_t{j} * nx] : 0.0);
-            continue;
         }
+        return;
+    }
 
-        const int32_t hi = nx < 3 ? 1 : ordered ? bisectindex(x, nx, v) : scanindex(x, nx, v);
-        const double d1 = v - x[hi - 1];
-        const double d2 = x[hi] - x[hi - 1];
-        const double t = d1 / d2;
-        for (int32_t j = 0; j < m; ++j) {
-            const double* column = y + int64_t{j} * nx;
-            const double y0 = column[hi - 1];
-            const double dy = column[hi] - y0;
-            storedouble(at(row, offset(out.dim[1], j)), y0 + t * dy);
-        }
+    // The search is chosen once for all rows.
+    const auto stepped = [=](double v) { return stepindex(x, lead, span, pivot, v); };
+    const auto scanned = [=](double v) { return static_cast<size_t>(scanindex(x, nx, v)); };
+    if (m == 1) {
+        if (span != 0)
+            onecolumn(xs, out, rows, x, y, stepped);
+        else
+            onecolumn(xs, out, rows, x, y, scanned);
+    } else {
+        if (span != 0)
+            columns(xs, out, rows, m, x, y, nx, stepped);
+        else
+            columns(xs, out, rows, m, x, y, nx, scanned);
     }
 }
 

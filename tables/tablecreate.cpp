@@ -1,5 +1,4 @@
 #include "tablerecord.h"
-#include "tablesearch.h"
 
 #include "../boundary/storage.h"
 
@@ -29,27 +28,11 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
     rec.x = static_cast<double*>(storage_obtain(doublebytes(nx), "tablecreate"));
     rec.y = static_cast<double*>(storage_obtain(doublebytes(int64_t{nx} * ny), "tablecreate"));
 
-    // The destination is fresh storage, so reading and writing element by
-    // element equals reading the whole source first. Copies move bit
-    // patterns, never values.
-    for (int32_t i = 0; i < nx; ++i) {
-        const uint64_t bits = loadbits(at(xs.base, offset(xs.dim[0], i)));
-        std::memcpy(&rec.x[i], &bits, sizeof bits);
-    }
-    for (int32_t j = 0; j < ny; ++j) {
-        const double* column = at(ys.base, offset(ys.dim[1], j));
-        double* dest = rec.y + int64_t{j} * nx;
-        for (int32_t i = 0; i < nx; ++i) {
-            const uint64_t bits = loadbits(at(column, offset(ys.dim[0], i)));
-            std::memcpy(&dest[i], &bits, sizeof bits);
-        }
-    }
+    tablefill(rec, xs, ys);
 
     std::memset(rec.name, ' ', namewidth);
     if (name != nullptr && namelen > 0)
         std::memcpy(rec.name, name, namelen < namewidth ? namelen : namewidth);
-
-    rec.ordered = searchable(rec.x, nx);
 }
 
 } // namespace zantrix

@@ -25,7 +25,14 @@ int32_t tablenew(const vectorview& xs, const matrixview& ys, const char* name, i
         ++k;
 
     if (k <= tablecount) {
-        tabledelete(tableregistry[k - 1]);
+        tablerecord& rec = tableregistry[k - 1];
+        if (rec.nx == count(ys.dim[0]) && rec.ny == count(ys.dim[1])) {
+            // The same counts: the arrays held fit exactly, so the new data
+            // goes into them and no storage changes hands.
+            tablefill(rec, xs, ys);
+            return k;
+        }
+        tabledelete(rec);
     } else {
         if (k > tableslots) return 0;
         tablecount = k;

@@ -3,13 +3,15 @@
 // stays loaded; only its data is replaced.
 #pragma once
 
+#include "modulelocal.h"
 #include "tablerecord.h"
 
 namespace zantrix {
 
 constexpr int32_t tableslots = 30;
 
-// Slot k (1-based) is tableregistry[k - 1].
-extern tablerecord tableregistry[tableslots];
+// Slot k (1-based) is tableregistry[k - 1]. Slots beyond tablecount are
+// as the load left them, all zero; evaluation relies on it (tablevalue.h).
+extern ZANTRIX_LOCAL tablerecord tableregistry[tableslots];
 
 } // namespace zantrix

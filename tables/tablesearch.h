@@ -4,28 +4,46 @@
 //
 // When x(2..nx-1) is non-decreasing and NaN-free, "v < x(i)" is false for a
 // prefix of those indices and true for the rest (for any v; NaN v is false
-// everywhere), so a bisection for the first true finds the same index.
+// everywhere), so a bisection for the first true finds the same index:
+// stepindex, given the table's span and lead (stepspan, steplead).
 //
 // Indices here are 0-based: the result is the 0-based index of the
-// interval's upper point, in 1..nx-1 (the scan's i minus one). All three
-// functions assume nx >= 3.
+// interval's upper point, in 1..nx-1 (the scan's i minus one). All the
+// searches assume nx >= 3 (the scan also takes nx = 2).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zantrix {
 
 // True when bisection over x(2..nx-1) gives the scan's result. Tables of
 // fewer than three points have no comparisons at all and count as ordered.
+// One pass: every interior value takes part in a comparison, which NaN
+// fails, except a lone one (nx = 3), checked on its own. The comparisons
+// x(k-1) <= x(k) go two at a time (GNU vector extension: SSE2 on x86) and
+// are all made, with no early exit, since the table is copied just before
+// and 10^6 points must not cost much more than the copy.
 inline bool searchable(const double* x, int32_t nx) {
-    for (int32_t k = 2; k < nx - 1; ++k)
-        if (!(x[k - 1] <= x[k])) // fails on a descent and on NaN
-            return false;
-    for (int32_t k = 1; k < nx - 1; ++k)
-        if (x[k] != x[k]) // a lone interior point may still be NaN
-            return false;
-    return true;
+    if (nx == 3)
+        return x[1] == x[1];
+    using pair = double __attribute__((vector_size(16)));
+    using lanes = int64_t __attribute__((vector_size(16)));
+    lanes rising = {-1, -1}; // all ones while every comparison holds
+    int32_t k = 2;           // compares x[k - 1] <= x[k], k = 2..nx-2
+    for (; k + 1 <= nx - 2; k += 2) {
+        pair before;
+        pair after;
+        std::memcpy(&before, x + k - 1, sizeof before);
+        std::memcpy(&after, x + k, sizeof after);
+        rising &= (before <= after); // false on a descent and on NaN
+    }
+    bool ordered = (rising[0] & rising[1]) != 0;
+    for (; k <= nx - 2; ++k)
+        ordered &= x[k - 1] <= x[k];
+    return ordered;
 }
 
 // The literal forward scan.
@@ -36,18 +54,46 @@ inline int32_t scanindex(const double* x, int32_t nx, double v) {
     return k;
 }
 
-// Branch-free bisection for the first k in 1..nx-2 with v < x[k], or nx-1.
-// The loop count depends only on nx; the comparison feeds a conditional
-// move, not a branch, so unpredictable abscissae cost nothing extra.
-inline int32_t bisectindex(const double* x, int32_t nx, double v) {
-    const double* base = x + 1;
-    size_t len = static_cast<size_t>(nx - 2);
-    while (len > 1) {
-        const size_t half = len / 2;
-        base = (v < base[half]) ? base : base + half;
-        len -= half;
-    }
-    return static_cast<int32_t>(base - x) + (v < *base ? 0 : 1);
+// Branch-free bisection in power-of-two steps for the first k in 1..nx-2
+// with v < x[k], or nx-1: ceil(log2(nx - 1)) probes, each one load, one
+// comparison and one conditional move, no comparison wasted and no test
+// but the loop's own. Its loop count depends only on nx, so unpredictable
+// abscissae cost nothing extra.
+//
+// Over the m = nx - 2 values a[0..m-1] = x(2..nx-1) it counts c, the
+// number of leading values with !(v < a[k]); the answer is c + 1. c lies
+// in [0, m]: m + 1 = nx - 1 candidates, split as lead + span with span a
+// power of two and 1 <= lead <= span (stepspan and steplead below). The
+// first probe, at a[lead - 1], narrows c to a window [lo, lo + span):
+// [lead, m] if !(v < a[lead - 1]), else [0, lead - 1]. Each further probe,
+// at a[lo + w/2 - 1] for a window of w candidates, halves the window,
+// keeping c inside, until it holds one candidate. Every probe lies in
+// a[0..m-1].
+//
+// `pivot` is the first probe's value, a[lead - 1] = x[lead]: a caller that
+// keeps a copy of it beside the table's address saves the first probe a
+// load that would wait for that address.
+inline size_t stepindex(const double* x, int32_t lead, int32_t span, double pivot, double v) {
+    const double* a = x + 1;
+    // A mask, not a select: with lead in memory the compiler would branch.
+    size_t lo = static_cast<size_t>(lead) & (0 - static_cast<size_t>(!(v < pivot)));
+    for (size_t s = static_cast<size_t>(span) / 2; s != 0; s /= 2)
+        lo = (v < a[lo + s - 1]) ? lo : lo + s;
+    return lo + 1;
 }
+
+inline size_t stepindex(const double* x, int32_t lead, int32_t span, double v) {
+    return stepindex(x, lead, span, x[lead], v);
+}
+
+// span: the largest power of two strictly below nx - 1 (nx >= 3); when
+// nx - 1 is itself a power of two, its half, so lead = span and the first
+// probe is an ordinary halving. lead: the rest of nx - 1.
+inline int32_t stepspan(int32_t nx) {
+    const auto candidates = static_cast<uint32_t>(nx - 1);
+    const uint32_t w = std::bit_floor(candidates);
+    return static_cast<int32_t>(w == candidates ? w / 2 : w);
+}
+inline int32_t steplead(int32_t nx) { return nx - 1 - stepspan(nx); }
 
 } // namespace zantrix

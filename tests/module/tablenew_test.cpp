@@ -104,6 +104,36 @@ TEST_F(TableNew, ReplacingWithOtherCountsKeepsTheNumberAndOnlyTheNewData) {
     EXPECT_EQ(register_column("c", {0, 1}, {0, 1}), 3) << "a new name after replacements";
 }
 
+TEST_F(TableNew, ReplacingWithTheSameCountsCopiesIntoTheArraysHeld) {
+    ASSERT_EQ(register_column("a", {0, 1, 2, 3, 4}, {0, 10, 20, 30, 40}), 1);
+    const int64_t held = storage_inuse();
+    const double* x = tableregistry[0].x;
+    const double* y = tableregistry[0].y;
+    ASSERT_NE(tableregistry[0].span, 0) << "ordered: the stepped search";
+
+    // Same counts, new data whose interior is not ordered: the same arrays
+    // hold it, no storage changes hands, and the search becomes the scan.
+    EXPECT_EQ(register_column("a", {0, 10, 5, 20, 30}, {0, 100, 50, 200, 300}), 1);
+    EXPECT_EQ(storage_inuse(), held);
+    EXPECT_EQ(tableregistry[0].x, x);
+    EXPECT_EQ(tableregistry[0].y, y);
+    EXPECT_EQ(tableregistry[0].span, 0);
+    EXPECT_EQ(tableregistry[0].x[1], 10);
+    const int32_t one = 1;
+    for (const double v : {-1.0, 7.0, 12.0, 25.0, 40.0}) {
+        double cell = 0.0;
+        tablecalc(vectorview{&v, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, &one);
+        const double x5[] = {0, 10, 5, 20, 30};
+        const double y5[] = {0, 100, 50, 200, 300};
+        EXPECT_EQ(cell, reference_value(x5, y5, 5, 0, v)) << v;
+    }
+
+    // And back to ordered data.
+    EXPECT_EQ(register_column("a", {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}), 1);
+    EXPECT_NE(tableregistry[0].span, 0);
+    EXPECT_EQ(storage_inuse(), held);
+}
+
 TEST_F(TableNew, PointCountsBelowOneRegisterEmptyTables) {
     const std::vector<double> none;
     EXPECT_EQ(

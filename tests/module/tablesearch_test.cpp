@@ -1,10 +1,12 @@
 // The fast search must give the forward scan's interval on every table it
-// is used for, and tablecalc as a whole must match the plain reference on
-// every table, ordered or not.
+// is used for, and tablecalc and tablevalue as a whole must match the plain
+// reference on every table, ordered or not.
 #include "../../tables/tablesearch.h"
 #include "fixture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -46,11 +48,52 @@ std::vector<double> random_table(std::mt19937_64& rng, int nx, bool sort) {
     return x;
 }
 
-TEST(TableSearch, BisectionEqualsTheScanWheneverTheTableIsSearchable) {
+// The definition searchable() replaced: two plain passes.
+bool searchable_by_definition(const std::vector<double>& x) {
+    const int nx = static_cast<int>(x.size());
+    for (int k = 2; k < nx - 1; ++k)
+        if (!(x[k - 1] <= x[k]))
+            return false;
+    for (int k = 1; k < nx - 1; ++k)
+        if (x[k] != x[k])
+            return false;
+    return true;
+}
+
+int32_t stepped(const std::vector<double>& x, double v) {
+    const auto nx = static_cast<int32_t>(x.size());
+    return static_cast<int32_t>(stepindex(x.data(), steplead(nx), stepspan(nx), v));
+}
+
+TEST(TableSearch, SpanAndLeadSplitTheCandidates) {
+    for (int32_t nx = 3; nx <= 70000; ++nx) {
+        const int32_t span = stepspan(nx);
+        const int32_t lead = steplead(nx);
+        ASSERT_EQ(span + lead, nx - 1) << nx;
+        ASSERT_TRUE(std::has_single_bit(static_cast<uint32_t>(span))) << nx;
+        ASSERT_GE(lead, 1) << nx;
+        ASSERT_LE(lead, span) << nx;
+        ASSERT_LE(span, nx - 2) << "the first window's probes stay inside x(2..nx-1), nx " << nx;
+    }
+}
+
+TEST(TableSearch, SearchableIsTheTwoPassDefinition) {
+    std::mt19937_64 rng(5);
+    for (int round = 0; round < 20000; ++round) {
+        const int nx = std::uniform_int_distribution<int>(0, 40)(rng);
+        auto x = random_table(rng, nx, round % 2 == 0);
+        if (round % 4 == 1 && nx > 0) // one flaw in an otherwise rising table
+            for (int i = 0; i < nx; ++i)
+                x[i] = i == round % nx ? (round % 8 == 1 ? nan : -1.0) : i;
+        ASSERT_EQ(searchable(x.data(), nx), searchable_by_definition(x)) << "round " << round;
+    }
+}
+
+TEST(TableSearch, StepsEqualTheScanWheneverTheTableIsSearchable) {
     std::mt19937_64 rng(20261214);
     int searchable_tables = 0;
     for (int round = 0; round < 20000; ++round) {
-        const int nx = std::uniform_int_distribution<int>(3, 40)(rng);
+        const int nx = std::uniform_int_distribution<int>(3, 70)(rng);
         const auto x = random_table(rng, nx, round % 4 != 0);
         if (!searchable(x.data(), nx)) {
             // Not searchable must mean a descent or a NaN inside x(2..nx-1).
@@ -61,14 +104,57 @@ TEST(TableSearch, BisectionEqualsTheScanWheneverTheTableIsSearchable) {
             continue;
         }
         ++searchable_tables;
-        for (int probe = 0; probe < 40; ++probe) {
-            // Abscissae on and between the table's own values too.
-            const double v = probe < nx ? x[probe] : draw(rng);
-            ASSERT_EQ(bisectindex(x.data(), nx, v), scanindex(x.data(), nx, v))
+        for (int probe = 0; probe < 2 * nx + 20; ++probe) {
+            // Abscissae on the table's own values, just beside them, and
+            // drawn from the pool (signed zeros, infinities, NaN).
+            const double at = x[probe % nx];
+            const double v = probe < nx       ? at
+                             : probe < 2 * nx ? std::nextafter(at, probe % 2 ? inf : -inf)
+                                              : draw(rng);
+            ASSERT_EQ(stepped(x, v), scanindex(x.data(), nx, v))
                 << "nx " << nx << ", v " << v << ", round " << round;
         }
     }
     EXPECT_GT(searchable_tables, 10000) << "the generator should mostly give ordered tables";
+}
+
+TEST(TableSearch, StepsEqualTheScanOnEveryIntervalOfLongTables) {
+    // Strictly rising tables of every length to 300, and a few long ones,
+    // each searched at every point, between points and beyond both ends.
+    std::vector<int> lengths;
+    for (int nx = 3; nx <= 300; ++nx)
+        lengths.push_back(nx);
+    for (int nx : {1023, 1024, 1025, 4097, 65537, 100000})
+        lengths.push_back(nx);
+    for (const int nx : lengths) {
+        std::vector<double> x(nx);
+        for (int i = 0; i < nx; ++i)
+            x[i] = 2.0 * i;
+        const int step = nx > 300 ? 7 : 1;
+        for (int i = -1; i <= 2 * nx; i += step) {
+            const double v = i;
+            ASSERT_EQ(stepped(x, v), scanindex(x.data(), nx, v)) << "nx " << nx << ", v " << v;
+        }
+        ASSERT_EQ(stepped(x, nan), nx - 1);
+        ASSERT_EQ(stepped(x, -inf), 1);
+        ASSERT_EQ(stepped(x, inf), nx - 1);
+    }
+}
+
+TEST(TableSearch, StepsHandleDuplicatesAndSignedZeros) {
+    // Runs of equal values: the first index with v < x(i) lies past them.
+    const std::vector<std::vector<double>> tables = {
+        {0, 1, 1, 1, 1, 1, 1, 1, 2},
+        {-1, -0.0, 0.0, -0.0, 0.0, 1},
+        {-inf, -inf, -inf, 0, inf, inf, inf},
+        {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    };
+    for (const auto& x : tables) {
+        const auto nx = static_cast<int32_t>(x.size());
+        ASSERT_TRUE(searchable(x.data(), nx));
+        for (const double v : {-inf, -1.0, -0.0, 0.0, 0.5, 1.0, 1.5, 2.0, 5.0, 6.0, inf, nan})
+            EXPECT_EQ(stepped(x, v), scanindex(x.data(), nx, v)) << "nx " << nx << ", v " << v;
+    }
 }
 
 TEST(TableSearch, ScanIndexFollowsTheReference) {

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Takes the figures of README.md's Performance section: installs what is
+# missing, builds the benchmark, runs every contender (repetitions
+# interleaved at random, medians kept), then writes bench/results/latest.json,
+# bench/results/summary.md, bench/results/chart.svg and the README section.
+# Extra arguments go to zantrix_bench (e.g. --benchmark_filter=lookup).
+# REPS sets the repetitions (default 5). Run it on a quiet machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}"
+
+cmake --preset native >/dev/null
+cmake --build --preset native --target bench >/dev/null
+
+mkdir -p bench/results
+cpu=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -n 1 | tr -d ',')
+build/native/zantrix_bench \
+    --benchmark_repetitions="${REPS:-5}" \
+    --benchmark_min_time=0.1 \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_context=cpu_model="${cpu:-unknown}" \
+    --benchmark_out=bench/results/latest.json \
+    --benchmark_out_format=json \
+    "$@"
+bench/report bench/results/latest.json --svg bench/results/chart.svg \
+    --markdown bench/results/summary.md --readme README.md
+echo "bench/results/summary.md, bench/results/chart.svg and README.md updated"
