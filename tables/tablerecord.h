@@ -11,11 +11,15 @@ namespace zantrix {
 
 constexpr int32_t namewidth = 30;
 
-// What an evaluation reads comes first, so that it all lies in the first
-// cache line of a record; records begin on a line.
+// The table's own fields in their documented order, then what the search
+// needs. Records begin on a cache line: nx, x, y and the first probe's
+// value share the first line, the search's two counts open the second.
 struct alignas(64) tablerecord {
-    double* x; // x(1..nx), as the caller gave them
-    double* y; // y(i, j) at y[(j - 1) * nx + (i - 1)]
+    char name[namewidth]; // fixed width, blank-filled, no terminator
+    int32_t nx;           // points: length of x, rows of y
+    int32_t ny;           // ordinate columns
+    double* x;            // x(1..nx), as the caller gave them
+    double* y;            // y(i, j) at y[(j - 1) * nx + (i - 1)]
     // How the interval is found (tablesearch.h). When x(2..nx-1) is
     // non-decreasing and holds no NaN, nx >= 3 and ny >= 1: by stepindex,
     // with span = stepspan(nx), lead = steplead(nx) and pivot = x[lead],
@@ -25,9 +29,6 @@ struct alignas(64) tablerecord {
     double pivot;
     int32_t span;
     int32_t lead;
-    int32_t nx; // points: length of x, rows of y
-    int32_t ny; // ordinate columns
-    char name[namewidth]; // fixed width, blank-filled, no terminator
 };
 
 // Copy a caller's abscissae and ordinates into an empty record: counts come
