@@ -1,6 +1,6 @@
 // The exact lerp on an interval found by a search of tablesearch.h. Both
-// evaluation paths, tablecalc and tablevalue, use it, so they cannot
-// differ in a single bit.
+// evaluation paths, tablecalc and the quick path of tablevalue, use it, so
+// they cannot differ in a single bit.
 #pragma once
 
 #include <cstddef>

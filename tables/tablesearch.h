@@ -27,8 +27,7 @@ namespace zantrix {
 // are all made, with no early exit, since the table is copied just before
 // and 10^6 points must not cost much more than the copy.
 inline bool searchable(const double* x, int32_t nx) {
-    if (nx == 3)
-        return x[1] == x[1];
+    if (nx == 3) return x[1] == x[1];
     using pair = double __attribute__((vector_size(16)));
     using lanes = int64_t __attribute__((vector_size(16)));
     lanes rising = {-1, -1}; // all ones while every comparison holds
@@ -94,6 +93,8 @@ inline int32_t stepspan(int32_t nx) {
     const uint32_t w = std::bit_floor(candidates);
     return static_cast<int32_t>(w == candidates ? w / 2 : w);
 }
-inline int32_t steplead(int32_t nx) { return nx - 1 - stepspan(nx); }
+inline int32_t steplead(int32_t nx) {
+    return nx - 1 - stepspan(nx);
+}
 
 } // namespace zantrix
