@@ -2,7 +2,7 @@
 #include "tablelookup.h"
 #include "tablelerp.h"
 #include "tableregistry.h"
-#include "tablesearch.h"
+#include "tableindex.h"
 
 namespace zantrix {
 
@@ -73,9 +73,6 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
     const int32_t ny = table->ny;
     const double* x = table->x;
     const double* y = table->y;
-    const int32_t span = table->span;
-    const int32_t lead = table->lead;
-    const double pivot = table->pivot;
 
     const int32_t rows = count(out.dim[0]);
     const int32_t cols = count(out.dim[1]);
@@ -94,19 +91,13 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
     }
 
     // The search is chosen once for all rows.
-    const auto stepped = [=](double v) { return stepindex(x, lead, span, pivot, v); };
-    const auto scanned = [=](double v) { return static_cast<size_t>(scanindex(x, nx, v)); };
-    if (m == 1) {
-        if (span != 0)
-            onecolumn(xs, out, rows, x, y, stepped);
+    const auto run = [&](auto search) {
+        if (m == 1)
+            onecolumn(xs, out, rows, x, y, search);
         else
-            onecolumn(xs, out, rows, x, y, scanned);
-    } else {
-        if (span != 0)
-            columns(xs, out, rows, m, x, y, nx, stepped);
-        else
-            columns(xs, out, rows, m, x, y, nx, scanned);
-    }
+            columns(xs, out, rows, m, x, y, nx, search);
+    };
+    withsearch(*table, run);
 }
 
 } // namespace zantrix

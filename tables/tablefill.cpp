@@ -2,6 +2,7 @@
 #include "tablesearch.h"
 
 #include <cstring>
+#include <limits>
 
 namespace zantrix {
 
@@ -21,6 +22,25 @@ void copydoubles(double* dest, const double* source, arraydim along, int32_t n) 
     }
 }
 
+// The fastest search for an ordered table, with what it needs.
+searchkind choosesearch(tablerecord& rec) {
+    const int32_t m = rec.nx - 2;
+    if (m <= countable) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int32_t k = 0; k < countable; ++k)
+            rec.firsts[k] = k < m ? rec.x[k + 1] : nan;
+        rec.countfrom[0] = rec.nx - 1;
+        rec.countfrom[1] = 0;
+        const int32_t pairs = (m + 1) / 2;
+        return static_cast<searchkind>(static_cast<int32_t>(searchkind::counted1) + pairs - 1);
+    }
+    if (guidebuild(rec.x, rec.nx, rec.map, rec.guide, rec.steps)) return searchkind::guided;
+    rec.span = stepspan(rec.nx);
+    rec.lead = steplead(rec.nx);
+    rec.pivot = rec.x[rec.lead];
+    return searchkind::stepped;
+}
+
 } // namespace
 
 void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
@@ -35,10 +55,7 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     for (int32_t j = 0; j < ny; ++j)
         copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
 
-    const bool stepped = nx >= 3 && ny >= 1 && searchable(rec.x, nx);
-    rec.span = stepped ? stepspan(nx) : 0;
-    rec.lead = stepped ? steplead(nx) : 0;
-    rec.pivot = stepped ? rec.x[rec.lead] : 0.0;
+    rec.search = nx >= 3 && ny >= 1 && searchable(rec.x, nx) ? choosesearch(rec) : searchkind::scan;
 }
 
 } // namespace zantrix

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "arrayview.h"
+#include "tableguide.h"
+#include "tablesearch.h"
 
 #include <cstdint>
 
@@ -11,25 +13,48 @@ namespace zantrix {
 
 constexpr int32_t namewidth = 30;
 
+// How an evaluation finds the interval. Every search gives the forward
+// scan's index (tablesearch.h); the others are faster on ordered tables.
+enum class searchkind : int32_t {
+    scan = 0, // x(2..nx-1) not ordered, fewer than 3 points or no column
+    guided,   // ordered, and a guide pays: guideindex
+    stepped,  // ordered: stepindex
+    counted1, // ordered, at most 2 interior values: countindex<1>
+    counted2, // ... at most 2k interior values: countindex<k>
+    counted3,
+    counted4,
+    counted5,
+    counted6,
+    counted7,
+    counted8,
+};
+
 // The table's own fields in their documented order, then what the search
-// needs. Records begin on a cache line: nx, x, y and the first probe's
-// value share the first line, the search's two counts open the second.
+// needs, fixed when the record is filled. Records begin on a cache line:
+// nx, x, y and the kind of search share the first line, each search's
+// parameters the second, the counted values the third; the guide follows.
 struct alignas(64) tablerecord {
     char name[namewidth]; // fixed width, blank-filled, no terminator
     int32_t nx;           // points: length of x, rows of y
     int32_t ny;           // ordinate columns
     double* x;            // x(1..nx), as the caller gave them
     double* y;            // y(i, j) at y[(j - 1) * nx + (i - 1)]
-    // How the interval is found (tablesearch.h). When x(2..nx-1) is
-    // non-decreasing and holds no NaN, nx >= 3 and ny >= 1: by stepindex,
-    // with span = stepspan(nx), lead = steplead(nx) and pivot = x[lead],
-    // the first probe. Otherwise span, lead and pivot are 0, and the
-    // forward scan is used. So span != 0 alone tells an evaluation that it
-    // may go straight to the search.
+    searchkind search;    // scan (0) in an empty record
+    int32_t steps;        // guided: halvings after the guide
+    // stepped: span = stepspan(nx), lead = steplead(nx), pivot = x[lead].
     double pivot;
     int32_t span;
     int32_t lead;
+    guidemap map; // guided
+    // counted: {nx - 1, 0}, and x(2..nx-1) then NaN to the end.
+    alignas(16) int64_t countfrom[2];
+    alignas(64) double firsts[countable];
+    uint32_t guide[guidecap]; // guided: the window's start, per bucket
 };
+
+// A power of two, so that a table's number finds its record with a shift.
+static_assert(sizeof(tablerecord) == 8192);
+
 
 // Copy a caller's abscissae and ordinates into an empty record: counts come
 // from the ordinate view's extents, the name is assigned to 30 bytes.

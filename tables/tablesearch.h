@@ -7,6 +7,9 @@
 // everywhere), so a bisection for the first true finds the same index:
 // stepindex, given the table's span and lead (stepspan, steplead).
 //
+// Short tables are counted instead (countindex), long ones go through a
+// guide first (tableguide.h).
+//
 // Indices here are 0-based: the result is the 0-based index of the
 // interval's upper point, in 1..nx-1 (the scan's i minus one). All the
 // searches assume nx >= 3 (the scan also takes nx = 2).
@@ -83,6 +86,45 @@ inline size_t stepindex(const double* x, int32_t lead, int32_t span, double pivo
 
 inline size_t stepindex(const double* x, int32_t lead, int32_t span, double v) {
     return stepindex(x, lead, span, x[lead], v);
+}
+
+// The count without a search, for short tables: their interior values are
+// kept in `firsts`, NaN after them, and compared with v two at a time (GNU
+// vector extension: SSE2 on x86), all at once, where a bisection would
+// chain its loads. c is m less the number of values above v, and a NaN pad
+// is never above anything. `from` holds {nx - 1, 0}: the index for c = m.
+// `pairs` pairs of values are compared, so m <= 2 * pairs.
+constexpr int32_t countable = 16; // interior values at most
+
+using valuepair = double __attribute__((vector_size(16)));
+using lanepair = int64_t __attribute__((vector_size(16)));
+
+// Lanes of -1 for the values of `count` pairs from pair `first` on that are
+// above v, summed as a tree, so that the additions form no long chain.
+template <int first, int count>
+[[gnu::always_inline]] inline lanepair countabove(const double* firsts, valuepair at) {
+    if constexpr (count == 1) {
+        valuepair f;
+        std::memcpy(&f, firsts + 2 * first, sizeof f);
+        return at < f;
+    } else {
+        return countabove<first, count / 2>(firsts, at) +
+               countabove<first + count / 2, count - count / 2>(firsts, at);
+    }
+}
+
+template <int pairs>
+[[gnu::always_inline]] inline size_t countindex(const double* firsts, const int64_t* from,
+                                                double v) {
+    static_assert(pairs >= 1 && 2 * pairs <= countable);
+    using quarters = int32_t __attribute__((vector_size(16)));
+    lanepair index;
+    std::memcpy(&index, from, sizeof index);
+    index += countabove<0, pairs>(firsts, valuepair{v, v});
+    // The two lanes summed: a swap of the halves (one pshufd) and an add.
+    index += reinterpret_cast<lanepair>(
+        __builtin_shuffle(reinterpret_cast<quarters>(index), quarters{2, 3, 0, 1}));
+    return static_cast<size_t>(index[0]);
 }
 
 // span: the largest power of two strictly below nx - 1 (nx >= 3); when

@@ -8,23 +8,24 @@
 #include "tablelerp.h"
 #include "tablelookup.h"
 #include "tableregistry.h"
-#include "tablesearch.h"
+#include "tableindex.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zantrix {
 
 // The common case, found with the fewest tests: the record `*number`
 // selects when that is a registered table with a column, three points or
-// more and ordered abscissae (span != 0), else null. A number beyond the
-// registered ones needs no comparison with tablecount: its slot is still
-// empty, span 0 (see tableregistry.h).
+// more and ordered abscissae (a search other than the scan), else null. A
+// number beyond the registered ones needs no comparison with tablecount:
+// its slot is still empty, search 0 (see tableregistry.h).
 [[gnu::always_inline]] inline const tablerecord* steppedtable(const int32_t* number) {
     if (number == nullptr) return nullptr;
     const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
     if (slot >= static_cast<uint32_t>(tableslots)) return nullptr;
     const tablerecord& table = tableregistry[slot];
-    return table.span != 0 ? &table : nullptr;
+    return table.search != searchkind::scan ? &table : nullptr;
 }
 
 // Column 1 of a steppedtable() at *x.
@@ -32,7 +33,7 @@ namespace zantrix {
     const double* xs = table.x;
     const double* ys = table.y;
     const double v = loaddouble(x);
-    return tablelerp(xs, ys, stepindex(xs, table.lead, table.span, table.pivot, v), v);
+    return withsearch(table, [&](auto search) { return tablelerp(xs, ys, search(v), v); });
 }
 
 // Column 1 of table `*number` at `*x`: the quick path where it applies,

@@ -109,7 +109,7 @@ TEST_F(TableNew, ReplacingWithTheSameCountsCopiesIntoTheArraysHeld) {
     const int64_t held = storage_inuse();
     const double* x = tableregistry[0].x;
     const double* y = tableregistry[0].y;
-    ASSERT_NE(tableregistry[0].span, 0) << "ordered: the stepped search";
+    ASSERT_NE(tableregistry[0].search, searchkind::scan) << "ordered: a fast search";
 
     // Same counts, new data whose interior is not ordered: the same arrays
     // hold it, no storage changes hands, and the search becomes the scan.
@@ -117,7 +117,7 @@ TEST_F(TableNew, ReplacingWithTheSameCountsCopiesIntoTheArraysHeld) {
     EXPECT_EQ(storage_inuse(), held);
     EXPECT_EQ(tableregistry[0].x, x);
     EXPECT_EQ(tableregistry[0].y, y);
-    EXPECT_EQ(tableregistry[0].span, 0);
+    EXPECT_EQ(tableregistry[0].search, searchkind::scan);
     EXPECT_EQ(tableregistry[0].x[1], 10);
     const int32_t one = 1;
     for (const double v : {-1.0, 7.0, 12.0, 25.0, 40.0}) {
@@ -130,7 +130,7 @@ TEST_F(TableNew, ReplacingWithTheSameCountsCopiesIntoTheArraysHeld) {
 
     // And back to ordered data.
     EXPECT_EQ(register_column("a", {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}), 1);
-    EXPECT_NE(tableregistry[0].span, 0);
+    EXPECT_NE(tableregistry[0].search, searchkind::scan);
     EXPECT_EQ(storage_inuse(), held);
 }
 

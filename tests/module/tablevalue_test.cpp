@@ -93,7 +93,7 @@ TEST_F(TableValue, TheQuickPathTakesExactlyTheRegisteredOrderedTables) {
         EXPECT_EQ(steppedtable(&n), nullptr);
     // Slots beyond the registered ones are still all zero.
     for (int32_t k = tablecount; k < tableslots; ++k)
-        EXPECT_EQ(tableregistry[k].span, 0) << "slot " << k + 1;
+        EXPECT_EQ(tableregistry[k].search, searchkind::scan) << "slot " << k + 1;
 }
 
 TEST_F(TableValue, ShortAndColumnlessTables) {

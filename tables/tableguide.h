@@ -1,0 +1,66 @@
+// The guide: a direct jump into a long ordered table. The range of the
+// interior abscissae a[0..m-1] = x(2..nx-1) is cut into buckets of equal
+// width; for the bucket an abscissa falls into, the guide holds where its
+// interval can start, so that a short bisection of a fixed number of
+// halvings (`steps`) finishes the search. The result is the forward scan's
+// index exactly, like every search of tablesearch.h.
+//
+// Why it is exact. The bucket of v, guidebucket(), is a non-decreasing
+// function of v: a subtraction, a multiplication by a positive number, a
+// clamp and a truncation all preserve order, whatever the rounding. So a
+// value in an earlier bucket than v is below v and counts (!(v < a[k])),
+// one in a later bucket is above v and does not; only the values of v's
+// own bucket are open, and the bisection settles those. The guide is built
+// at registration but read at evaluation, perhaps under another rounding
+// mode or with denormals flushed; that moves (v - base) * scale by far
+// less than one bucket (scale is bounded for this), so the two buckets
+// differ by one at most, and each bucket's window is widened by one bucket
+// on each side to cover it. NaN goes to the last bucket, whose window ends
+// with m, the scan's answer for NaN.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zantrix {
+
+// Buckets at most: with the rest of the record, 8 KiB a table.
+constexpr int32_t guidecap = 1984;
+
+// Bucket of v: trunc(clamp((v - base) * scale, bottom, top)), with bottom
+// 0 and top the last bucket. bottom is read like the others, not written
+// as a constant: the clamp then compiles to a maximum, not a branch.
+struct guidemap {
+    double base;
+    double scale;
+    double top;
+    double bottom;
+};
+
+[[gnu::always_inline]] inline int32_t guidebucket(const guidemap& map, double v) {
+    double u = (v - map.base) * map.scale;
+    u = u < map.top ? u : map.top; // above the range, and NaN: the last bucket
+    u = u > map.bottom ? u : map.bottom; // below it: the first
+    return static_cast<int32_t>(u);
+}
+
+// 0-based index of the interval's upper point, as stepindex gives it: the
+// guide gives a window of 2^steps candidates that holds the count c of
+// leading values with !(v < a[k]); each halving probes the window's middle.
+[[gnu::always_inline]] inline size_t guideindex(const double* x, const uint32_t* guide,
+                                                const guidemap& map, int32_t steps, double v) {
+    const double* a = x + 1;
+    size_t lo = guide[guidebucket(map, v)];
+    for (size_t s = (size_t{1} << steps) >> 1; s != 0; s >>= 1)
+        lo = (v < a[lo + s - 1]) ? lo : lo + s;
+    return lo + 1;
+}
+
+// Builds the guide of an ordered table (x(2..nx-1) non-decreasing and
+// NaN-free, nx >= 3) into guide[0..guidecap-1], with its map and halvings.
+// False when a guide would not be shorter than stepindex's full bisection:
+// infinite ends, all values equal, a range too narrow or too wide for a
+// safe scale, or values bunched so that some bucket holds most of them.
+bool guidebuild(const double* x, int32_t nx, guidemap& map, uint32_t* guide, int32_t& steps);
+
+} // namespace zantrix
