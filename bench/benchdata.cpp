@@ -27,8 +27,7 @@ std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint6
     std::vector<double> v(static_cast<size_t>(count));
     for (double& d : v)
         d = over(rng);
-    if (o == order::ascending)
-        std::sort(v.begin(), v.end());
+    if (o == order::ascending) std::sort(v.begin(), v.end());
     return v;
 }
 

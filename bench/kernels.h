@@ -23,15 +23,16 @@ inline double lerp_at(const double* x, const double* y, int32_t hi, double v) {
 }
 
 // The first window of limit_kernel: the largest power of two <= n - 1.
-inline size_t limit_span(int32_t n) { return std::bit_floor(static_cast<size_t>(n - 1)); }
+inline size_t limit_span(int32_t n) {
+    return std::bit_floor(static_cast<size_t>(n - 1));
+}
 
 inline double limit_kernel(const double* x, const double* y, int32_t n, size_t span, double v) {
     // Count the leading a[k] = x(k+2) with !(v < a[k]); c is in [0, n-2].
     const double* a = x + 1;
     const size_t below = static_cast<size_t>(n - 1) - span;
     size_t c = 0;
-    if (below != 0)
-        c = (v < a[below - 1]) ? 0 : below;
+    if (below != 0) c = (v < a[below - 1]) ? 0 : below;
     for (size_t s = span / 2; s != 0; s /= 2)
         c = (v < a[c + s - 1]) ? c : c + s;
     return lerp_at(x, y, static_cast<int32_t>(c) + 1, v);

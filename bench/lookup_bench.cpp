@@ -19,7 +19,7 @@ namespace zantrixbench {
 
 namespace {
 
-constexpr int32_t sizes[] = {8, 9, 10, 12, 16, 30, 100, 1000, 100000};
+constexpr int32_t sizes[] = {8, 16, 30, 100, 1000, 10000, 100000};
 constexpr order orders[] = {order::random, order::ascending};
 
 std::string name(const char* family, const char* contender, order o, int32_t n) {
@@ -88,8 +88,7 @@ void register_lookup(const zantrixhost::library& lib) {
             // yTable against the limit: independent calls, and for random
             // abscissae also chained ones.
             for (const bool chained : {false, true}) {
-                if (chained && o != order::random)
-                    continue;
+                if (chained && o != order::random) continue;
                 benchmark::RegisterBenchmark(
                     name("paired", "ytable-limit", chained ? order::chained : o, n).c_str(),
                     [&lib, t, v, number, chained](benchmark::State& state) {

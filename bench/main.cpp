@@ -11,8 +11,7 @@
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
     const char* env = std::getenv("ZANTRIX_LIBRARY");
     const std::string path =
@@ -23,8 +22,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zantrix_bench: %s\n", error.c_str());
         return 1;
     }
-    if (!zantrixbench::preflight(lib))
-        return 1;
+    if (!zantrixbench::preflight(lib)) return 1;
 
     benchmark::AddCustomContext("zantrix_library", path);
     zantrixbench::register_lookup(lib);

@@ -26,35 +26,34 @@ constexpr int64_t bytes = int64_t{2} * points * sizeof(double);
 void register_newtable(const zantrixhost::library& lib) {
     auto t = std::make_shared<table>();
 
-    benchmark::RegisterBenchmark("newtable/NewTable/replace/1000000", [&lib, t](benchmark::State& state) {
-        if (t->x.empty())
-            *t = make_table(points);
-        // Registered once untimed, so that every timed call is a replacement.
-        lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
-        for (auto _ : state) {
-            const int32_t number = lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
-            benchmark::DoNotOptimize(number);
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-    });
+    benchmark::RegisterBenchmark(
+        "newtable/NewTable/replace/1000000", [&lib, t](benchmark::State& state) {
+            if (t->x.empty()) *t = make_table(points);
+            // Registered once untimed, so that every timed call is a replacement.
+            lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
+            for (auto _ : state) {
+                const int32_t number = lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
+                benchmark::DoNotOptimize(number);
+            }
+            state.SetBytesProcessed(state.iterations() * bytes);
+        });
 
-    benchmark::RegisterBenchmark("newtable/NewTable/fresh/1000000", [&lib, t](benchmark::State& state) {
-        if (t->x.empty())
-            *t = make_table(points);
-        int64_t moved = 0;
-        int32_t count = points;
-        for (auto _ : state) {
-            count = count == points ? points - 1 : points;
-            const int32_t number = lib.newtable(t->x.data(), t->y.data(), &count, "big", 3);
-            benchmark::DoNotOptimize(number);
-            moved += int64_t{2} * count * static_cast<int64_t>(sizeof(double));
-        }
-        state.SetBytesProcessed(moved);
-    });
+    benchmark::RegisterBenchmark(
+        "newtable/NewTable/fresh/1000000", [&lib, t](benchmark::State& state) {
+            if (t->x.empty()) *t = make_table(points);
+            int64_t moved = 0;
+            int32_t count = points;
+            for (auto _ : state) {
+                count = count == points ? points - 1 : points;
+                const int32_t number = lib.newtable(t->x.data(), t->y.data(), &count, "big", 3);
+                benchmark::DoNotOptimize(number);
+                moved += int64_t{2} * count * static_cast<int64_t>(sizeof(double));
+            }
+            state.SetBytesProcessed(moved);
+        });
 
     benchmark::RegisterBenchmark("newtable/memcpy/held/1000000", [t](benchmark::State& state) {
-        if (t->x.empty())
-            *t = make_table(points);
+        if (t->x.empty()) *t = make_table(points);
         std::vector<double> x(points);
         std::vector<double> y(points);
         for (auto _ : state) {
@@ -68,8 +67,7 @@ void register_newtable(const zantrixhost::library& lib) {
     });
 
     benchmark::RegisterBenchmark("newtable/memcpy/fresh/1000000", [t](benchmark::State& state) {
-        if (t->x.empty())
-            *t = make_table(points);
+        if (t->x.empty()) *t = make_table(points);
         for (auto _ : state) {
             auto* x = static_cast<double*>(std::malloc(points * sizeof(double)));
             auto* y = static_cast<double*>(std::malloc(points * sizeof(double)));

@@ -27,7 +27,9 @@ bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
 }
 
-bool close(double a, double b) { return std::fabs(a - b) <= 1e-12 * (1 + std::fabs(b)); }
+bool close(double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * (1 + std::fabs(b));
+}
 
 } // namespace
 
@@ -89,8 +91,7 @@ bool preflight(const zantrixhost::library& lib) {
             std::fprintf(stderr, "preflight: n %d: yTable changed the heap\n", n);
             ok = false;
         }
-        if (sink == 42.125)
-            std::fputs("", stderr);
+        if (sink == 42.125) std::fputs("", stderr);
     }
     const int32_t bad = 31;
     const double one = 1.0;
@@ -98,7 +99,9 @@ bool preflight(const zantrixhost::library& lib) {
         std::fputs("preflight: an unknown or null number must give 0.0\n", stderr);
         ok = false;
     }
-    std::fprintf(stderr, "preflight: %lld abscissae, yTable = limit = bisect = scan bit for bit%s; heap untouched: %s\n",
+    std::fprintf(stderr,
+                 "preflight: %lld abscissae, yTable = limit = bisect = scan bit for bit%s; heap "
+                 "untouched: %s\n",
                  static_cast<long long>(checked),
 #if defined(ZANTRIX_BENCH_GSL)
                  ", GSL within 1e-12",

@@ -1,8 +1,8 @@
 #include "tablecount.h"
-#include "tablelookup.h"
-#include "tablelerp.h"
-#include "tableregistry.h"
 #include "tableindex.h"
+#include "tablelerp.h"
+#include "tablelookup.h"
+#include "tableregistry.h"
 
 namespace zantrix {
 
@@ -43,8 +43,8 @@ void onecolumn(const vectorview& xs, const outputview& out, int32_t rows, const 
 
 // Several output columns: one search a row, one lerp a column.
 template <class Search>
-void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t m,
-             const double* x, const double* y, int32_t nx, Search search) {
+void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t m, const double* x,
+             const double* y, int32_t nx, Search search) {
     for (int32_t k = 0; k < rows; ++k) {
         const double v = loaddouble(at(xs.base, offset(xs.dim[0], k)));
         double* row = at(out.base, offset(out.dim[0], k));
@@ -77,8 +77,7 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
     const int32_t rows = count(out.dim[0]);
     const int32_t cols = count(out.dim[1]);
     const int32_t m = ny < cols ? ny : cols;
-    if (m < 1)
-        return;
+    if (m < 1) return;
 
     if (nx < 2) {
         // No interval: a single point is constant, no point is zero.

@@ -10,8 +10,7 @@ namespace {
 
 // n doubles from a strided source to a contiguous destination, as bits.
 void copydoubles(double* dest, const double* source, arraydim along, int32_t n) {
-    if (n <= 0)
-        return; // nothing is read: the source may be null
+    if (n <= 0) return; // nothing is read: the source may be null
     if (along.stride == static_cast<int32_t>(sizeof(double))) {
         std::memcpy(dest, source, static_cast<size_t>(n) * sizeof(double));
         return;

@@ -44,8 +44,8 @@ bool guidebuild(const double* x, int32_t nx, guidemap& map, uint32_t* guide, int
         // Long tables: a bisection per bucket costs far less than a pass.
         const double* from = a;
         for (int32_t j = 0; j < buckets; ++j) {
-            from = std::partition_point(
-                from, a + m, [&](double e) { return guidebucket(map, e) < j; });
+            from = std::partition_point(from, a + m,
+                                        [&](double e) { return guidebucket(map, e) < j; });
             guide[j] = static_cast<uint32_t>(from - a);
         }
     }

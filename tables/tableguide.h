@@ -39,7 +39,7 @@ struct guidemap {
 
 [[gnu::always_inline]] inline int32_t guidebucket(const guidemap& map, double v) {
     double u = (v - map.base) * map.scale;
-    u = u < map.top ? u : map.top; // above the range, and NaN: the last bucket
+    u = u < map.top ? u : map.top;       // above the range, and NaN: the last bucket
     u = u > map.bottom ? u : map.bottom; // below it: the first
     return static_cast<int32_t>(u);
 }

@@ -55,7 +55,6 @@ struct alignas(64) tablerecord {
 // A power of two, so that a table's number finds its record with a shift.
 static_assert(sizeof(tablerecord) == 8192);
 
-
 // Copy a caller's abscissae and ordinates into an empty record: counts come
 // from the ordinate view's extents, the name is assigned to 30 bytes.
 void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, const char* name,

@@ -122,8 +122,8 @@ template <int pairs>
     std::memcpy(&index, from, sizeof index);
     index += countabove<0, pairs>(firsts, valuepair{v, v});
     // The two lanes summed: a swap of the halves (one pshufd) and an add.
-    index += reinterpret_cast<lanepair>(
-        __builtin_shuffle(reinterpret_cast<quarters>(index), quarters{2, 3, 0, 1}));
+    const auto halves = reinterpret_cast<quarters>(index);
+    index += reinterpret_cast<lanepair>(__builtin_shufflevector(halves, halves, 2, 3, 0, 1));
     return static_cast<size_t>(index[0]);
 }
 

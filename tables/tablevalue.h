@@ -5,10 +5,10 @@
 // the record; every other case is tablecalc itself.
 #pragma once
 
+#include "tableindex.h"
 #include "tablelerp.h"
 #include "tablelookup.h"
 #include "tableregistry.h"
-#include "tableindex.h"
 
 #include <cstddef>
 #include <cstdint>

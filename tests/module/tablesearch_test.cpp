@@ -52,11 +52,9 @@ std::vector<double> random_table(std::mt19937_64& rng, int nx, bool sort) {
 bool searchable_by_definition(const std::vector<double>& x) {
     const int nx = static_cast<int>(x.size());
     for (int k = 2; k < nx - 1; ++k)
-        if (!(x[k - 1] <= x[k]))
-            return false;
+        if (!(x[k - 1] <= x[k])) return false;
     for (int k = 1; k < nx - 1; ++k)
-        if (x[k] != x[k])
-            return false;
+        if (x[k] != x[k]) return false;
     return true;
 }
 

@@ -40,7 +40,8 @@ TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
         for (double& d : x)
             d = draw(rng);
         if (round % 3 != 0) // mostly ordered, so that the search is the stepped one
-            std::sort(x.begin(), x.end(), [](double a, double b) { return a == a && (b != b || a < b); });
+            std::sort(x.begin(), x.end(),
+                      [](double a, double b) { return a == a && (b != b || a < b); });
         std::vector<std::vector<double>> columns(ny, std::vector<double>(nx));
         for (auto& c : columns)
             for (double& d : c)
@@ -54,7 +55,8 @@ TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
             ASSERT_TRUE(same_result(got, through_tablecalc(v, &one)))
                 << "round " << round << ", nx " << nx << ", ny " << ny << ", v " << v;
             if (ny >= 1) {
-                ASSERT_TRUE(same_result(got, reference_value(x.data(), columns[0].data(), nx, 0, v)));
+                ASSERT_TRUE(
+                    same_result(got, reference_value(x.data(), columns[0].data(), nx, 0, v)));
             }
         }
         ASSERT_EQ(storage_inuse(), held);
