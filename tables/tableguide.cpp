@@ -11,8 +11,8 @@ namespace {
 // Buckets for m interior values: about eight a value, so that most windows
 // need a single halving, within the cap.
 int32_t bucketsfor(int32_t m) {
-    const uint32_t wanted = std::bit_ceil(static_cast<uint32_t>(m)) * 8u;
-    return wanted < static_cast<uint32_t>(guidecap) ? static_cast<int32_t>(wanted) : guidecap;
+    if (m >= guidecap / 8) return guidecap; // and the product cannot wrap
+    return std::min(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(m)) * 8u), guidecap);
 }
 
 // The largest scale accepted: a denormal abscissa flushed to zero then
