@@ -18,13 +18,10 @@ function(zantrix_warnings target)
 endfunction()
 
 # Code that ends up inside the library: no exceptions or RTTI cross the C
-# boundary, and nothing is visible unless exported on purpose. No jump
-# tables: the evaluation picks its search by a few tests in a chosen order,
-# each predicted, which an indirect jump would only slow down.
+# boundary, and nothing is visible unless exported on purpose.
 function(zantrix_library_flags target)
   zantrix_warnings(${target})
-  target_compile_options(${target} PRIVATE ${ZANTRIX_FP_FLAGS} -fno-exceptions -fno-rtti
-                                           -fno-jump-tables)
+  target_compile_options(${target} PRIVATE ${ZANTRIX_FP_FLAGS} -fno-exceptions -fno-rtti)
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -1,3 +1,4 @@
+#include "tableindex.h"
 #include "tablerecord.h"
 #include "tablesearch.h"
 
@@ -55,6 +56,7 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
         copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
 
     rec.search = nx >= 3 && ny >= 1 && searchable(rec.x, nx) ? choosesearch(rec) : searchkind::scan;
+    rec.quick = quickvaluefor(rec.search);
 }
 
 } // namespace zantrix

@@ -25,7 +25,7 @@
 namespace zantrix {
 
 // Buckets at most: with the rest of the record, 8 KiB a table.
-constexpr int32_t guidecap = 1984;
+constexpr int32_t guidecap = 1980;
 
 // Bucket of v: trunc(clamp((v - base) * scale, bottom, top)), with bottom
 // 0 and top the last bucket. bottom is read like the others, not written

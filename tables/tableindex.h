@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tableguide.h"
+#include "tablelerp.h"
 #include "tablerecord.h"
 #include "tablesearch.h"
 
@@ -13,39 +14,76 @@
 
 namespace zantrix {
 
-template <int pairs, class Act>
-[[gnu::always_inline]] inline decltype(auto) withcount(const tablerecord& t, Act& act) {
-    return act([firsts = t.firsts, from = t.countfrom](double v) {
-        return countindex<pairs>(firsts, from, v);
-    });
-}
-
-// Tests, not a jump table (the library is built without them): a few
-// predictable branches cost less than an indirect jump. The counted kinds
-// come first, the mid-sized tables first among them, since the shorter the
-// table, the less a test weighs against the search it saves.
-template <class Act>
-[[gnu::always_inline]] inline decltype(auto) withsearch(const tablerecord& t, Act&& act) {
-    const searchkind kind = t.search;
-    if (kind >= searchkind::counted1) {
-        if (kind == searchkind::counted3) return withcount<3>(t, act);
-        if (kind == searchkind::counted4) return withcount<4>(t, act);
-        if (kind == searchkind::counted5) return withcount<5>(t, act);
-        if (kind == searchkind::counted6) return withcount<6>(t, act);
-        if (kind == searchkind::counted7) return withcount<7>(t, act);
-        if (kind == searchkind::counted8) return withcount<8>(t, act);
-        if (kind == searchkind::counted2) return withcount<2>(t, act);
-        return withcount<1>(t, act);
-    }
-    if (kind == searchkind::guided)
+// Hands act the search of kind K, known when compiling.
+template <searchkind kind, class Act>
+[[gnu::always_inline]] inline decltype(auto) withkind(const tablerecord& t, Act&& act) {
+    constexpr auto first = static_cast<int>(searchkind::counted1);
+    if constexpr (kind == searchkind::guided) {
         return act([x = t.x, guide = t.guide, map = t.map, steps = t.steps](double v) {
             return guideindex(x, guide, map, steps, v);
         });
-    if (kind == searchkind::stepped)
+    } else if constexpr (kind == searchkind::stepped) {
         return act([x = t.x, lead = t.lead, span = t.span, pivot = t.pivot](double v) {
             return stepindex(x, lead, span, pivot, v);
         });
-    return act([x = t.x, nx = t.nx](double v) { return static_cast<size_t>(scanindex(x, nx, v)); });
+    } else if constexpr (kind == searchkind::scan) {
+        return act(
+            [x = t.x, nx = t.nx](double v) { return static_cast<size_t>(scanindex(x, nx, v)); });
+    } else {
+        constexpr int pairs = static_cast<int>(kind) - first + 1;
+        return act([firsts = t.firsts, from = t.countfrom](double v) {
+            return countindex<pairs>(firsts, from, v);
+        });
+    }
+}
+
+// Calls f.template operator()<K>() for the kind K of the record's search:
+// a dispatch once, for a caller about to run a loop with it.
+template <class F> decltype(auto) bykind(searchkind kind, F&& f) {
+    switch (kind) {
+    case searchkind::guided:
+        return f.template operator()<searchkind::guided>();
+    case searchkind::stepped:
+        return f.template operator()<searchkind::stepped>();
+    case searchkind::counted1:
+        return f.template operator()<searchkind::counted1>();
+    case searchkind::counted2:
+        return f.template operator()<searchkind::counted2>();
+    case searchkind::counted3:
+        return f.template operator()<searchkind::counted3>();
+    case searchkind::counted4:
+        return f.template operator()<searchkind::counted4>();
+    case searchkind::counted5:
+        return f.template operator()<searchkind::counted5>();
+    case searchkind::counted6:
+        return f.template operator()<searchkind::counted6>();
+    case searchkind::counted7:
+        return f.template operator()<searchkind::counted7>();
+    case searchkind::counted8:
+        return f.template operator()<searchkind::counted8>();
+    case searchkind::scan:
+        break;
+    }
+    return f.template operator()<searchkind::scan>();
+}
+
+// The record's search, handed to act.
+template <class Act> decltype(auto) withsearch(const tablerecord& t, Act&& act) {
+    return bykind(t.search, [&]<searchkind kind>() { return withkind<kind>(t, act); });
+}
+
+// Column 1 at v by the search of kind K: what a record's `quick` points to,
+// so that a single evaluation reaches the code for its table's search with
+// one indirect call, the same target every time for the same table.
+template <searchkind kind> double quickvalue(const tablerecord& t, double v) {
+    return withkind<kind>(t, [&](auto search) { return tablelerp(t.x, t.y, search(v), v); });
+}
+
+// The quick evaluation of a kind of search; none for the scan, which the
+// general path handles.
+inline quickvaluefn quickvaluefor(searchkind kind) {
+    if (kind == searchkind::scan) return nullptr;
+    return bykind(kind, []<searchkind k>() -> quickvaluefn { return &quickvalue<k>; });
 }
 
 } // namespace zantrix

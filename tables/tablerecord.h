@@ -7,6 +7,7 @@
 #include "tableguide.h"
 #include "tablesearch.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zantrix {
@@ -29,31 +30,42 @@ enum class searchkind : int32_t {
     counted8,
 };
 
+struct tablerecord;
+
+// Column 1 of a record at an abscissa, by the record's own search.
+using quickvaluefn = double (*)(const tablerecord&, double);
+
 // The table's own fields in their documented order, then what the search
 // needs, fixed when the record is filled. Records begin on a cache line:
-// nx, x, y and the kind of search share the first line, each search's
-// parameters the second, the counted values the third; the guide follows.
+// nx, x, y and the evaluation for the table's search share the first line,
+// each search's parameters the second, the counted values the next two;
+// the guide fills the rest of the record's 8 KiB.
 struct alignas(64) tablerecord {
     char name[namewidth]; // fixed width, blank-filled, no terminator
     int32_t nx;           // points: length of x, rows of y
     int32_t ny;           // ordinate columns
     double* x;            // x(1..nx), as the caller gave them
     double* y;            // y(i, j) at y[(j - 1) * nx + (i - 1)]
-    searchkind search;    // scan (0) in an empty record
-    int32_t steps;        // guided: halvings after the guide
+    // The single evaluation for this record's search, null for the scan
+    // (and in an empty record).
+    quickvaluefn quick;
+    alignas(64) searchkind search; // scan (0) in an empty record
+    int32_t steps;                 // guided: halvings after the guide
     // stepped: span = stepspan(nx), lead = steplead(nx), pivot = x[lead].
     double pivot;
     int32_t span;
     int32_t lead;
     guidemap map; // guided
-    // counted: {nx - 1, 0}, and x(2..nx-1) then NaN to the end.
-    alignas(16) int64_t countfrom[2];
+    // counted: x(2..nx-1) then NaN to the end, and {nx - 1, 0}.
     alignas(64) double firsts[countable];
+    int64_t countfrom[2];
     uint32_t guide[guidecap]; // guided: the window's start, per bucket
 };
 
-// A power of two, so that a table's number finds its record with a shift.
+// A power of two, so that a table's number finds its record with a shift;
+// the layout is the same with 4-byte and 8-byte pointers.
 static_assert(sizeof(tablerecord) == 8192);
+static_assert(offsetof(tablerecord, firsts) == 128 && offsetof(tablerecord, guide) == 272);
 
 // Copy a caller's abscissae and ordinates into an empty record: counts come
 // from the ordinate view's extents, the name is assigned to 30 bytes.

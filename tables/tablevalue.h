@@ -25,15 +25,12 @@ namespace zantrix {
     const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
     if (slot >= static_cast<uint32_t>(tableslots)) return nullptr;
     const tablerecord& table = tableregistry[slot];
-    return table.search != searchkind::scan ? &table : nullptr;
+    return table.quick != nullptr ? &table : nullptr;
 }
 
-// Column 1 of a steppedtable() at *x.
+// Column 1 of a steppedtable() at *x, by its search's own code.
 [[gnu::always_inline]] inline double steppedvalue(const tablerecord& table, const double* x) {
-    const double* xs = table.x;
-    const double* ys = table.y;
-    const double v = loaddouble(x);
-    return withsearch(table, [&](auto search) { return tablelerp(xs, ys, search(v), v); });
+    return table.quick(table, loaddouble(x));
 }
 
 // Column 1 of table `*number` at `*x`: the quick path where it applies,

@@ -25,6 +25,8 @@ class filled {
   public:
     explicit filled(const std::vector<double>& x) : x_(x), y_(x.size()) {
         const auto nx = static_cast<int32_t>(x_.size());
+        for (int32_t i = 0; i < nx; ++i)
+            y_[i] = std::sin(i) * (i + 1);
         tablecreate(rec_, vectorview{x_.data(), {{nx, 8}}},
                     matrixview{y_.data(), {{nx, 8}, {1, nx * 8}}}, nullptr, 0);
     }
@@ -38,6 +40,13 @@ class filled {
     }
     int32_t scanned(double v) const {
         return scanindex(x_.data(), static_cast<int32_t>(x_.size()), v);
+    }
+    // The record's own single evaluation, where it has one, against the
+    // lerp on the scan's interval, bit for bit.
+    bool quick_is_exact(double v) const {
+        if (rec_.quick == nullptr) return rec_.search == searchkind::scan;
+        return same_result(rec_.quick(rec_, v),
+                           tablelerp(x_.data(), y_.data(), static_cast<size_t>(scanned(v)), v));
     }
 
   private:
@@ -116,10 +125,13 @@ TEST(TableIndex, EveryKindOfSearchFindsTheScansInterval) {
             const filled table(shaped(shape, nx, rng));
             ++seen[table.rec().search];
             const std::vector<double> x(table.rec().x, table.rec().x + nx);
-            for (const double v : probes(x, rng))
+            for (const double v : probes(x, rng)) {
                 ASSERT_EQ(table.picked(v), table.scanned(v))
                     << "nx " << nx << ", shape " << shape << ", kind "
                     << static_cast<int>(table.rec().search) << ", v " << v;
+                ASSERT_TRUE(table.quick_is_exact(v))
+                    << "nx " << nx << ", shape " << shape << ", v " << v;
+            }
         }
     }
     for (auto kind = static_cast<int>(searchkind::guided);
@@ -162,8 +174,10 @@ TEST(TableIndex, TablesTheGuideCannotServeFallBackToTheBisection) {
     for (const auto& c : cases) {
         const filled table(c.x);
         EXPECT_EQ(table.rec().search, c.kind) << c.what;
-        for (const double v : probes(c.x, rng))
+        for (const double v : probes(c.x, rng)) {
             ASSERT_EQ(table.picked(v), table.scanned(v)) << c.what << ", v " << v;
+            ASSERT_TRUE(table.quick_is_exact(v)) << c.what << ", v " << v;
+        }
     }
 }
 
