@@ -42,11 +42,17 @@ bool guidebuild(const double* x, int32_t nx, guidemap& map, uint32_t* guide, int
         }
     } else {
         // Long tables: a bisection per bucket costs far less than a pass.
-        const double* from = a;
-        for (int32_t j = 0; j < buckets; ++j) {
-            from = std::partition_point(from, a + m,
-                                        [&](double e) { return guidebucket(map, e) < j; });
-            guide[j] = static_cast<uint32_t>(from - a);
+        // They run in step, one halving of every bucket's at a time, so
+        // that their loads, scattered over the table, overlap.
+        std::fill(guide, guide + buckets, 0u);
+        const auto count = static_cast<uint32_t>(m);
+        for (uint32_t s = std::bit_floor(count); s != 0; s >>= 1) {
+            for (int32_t j = 1; j < buckets; ++j) {
+                const uint32_t k = guide[j] + s; // a candidate count
+                const uint32_t probe = (k <= count ? k : count) - 1;
+                const bool below = guidebucket(map, a[probe]) < j;
+                guide[j] = k <= count && below ? k : guide[j];
+            }
         }
     }
     const auto below = [&](int64_t j) -> int64_t {
