@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the figures of README.md's Performance section: installs what is
 # missing, builds the benchmark, runs every contender (repetitions
-# interleaved at random, medians kept), then writes bench/results/latest.json,
+# interleaved at random, medians kept) and numpy.interp, then writes
+# bench/results/latest.json, bench/results/numpy.json,
 # bench/results/summary.md, bench/results/chart.svg and the README section.
 # Extra arguments go to zantrix_bench (e.g. --benchmark_filter=lookup).
 # REPS sets the repetitions (default 5). Run it on a quiet machine.
@@ -24,6 +25,8 @@ build/native/zantrix_bench \
     --benchmark_out=bench/results/latest.json \
     --benchmark_out_format=json \
     "$@"
-bench/report bench/results/latest.json --svg bench/results/chart.svg \
+/usr/bin/python3 bench/numpy_interp.py bench/results/numpy.json --reps "${REPS:-5}"
+bench/report bench/results/latest.json --extra bench/results/numpy.json \
+    --svg bench/results/chart.svg \
     --markdown bench/results/summary.md --readme README.md
 echo "bench/results/summary.md, bench/results/chart.svg and README.md updated"

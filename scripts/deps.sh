@@ -28,5 +28,6 @@ ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w
 # and pkg-config for the installed package.
 ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)
 
-# What the benchmark needs: Google Benchmark, and GSL as a contender.
-ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev)
+# What the benchmark needs: Google Benchmark, and GSL and numpy as
+# contenders.
+ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev python3-numpy)
