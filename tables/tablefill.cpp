@@ -22,6 +22,26 @@ void copydoubles(double* dest, const double* source, arraydim along, int32_t n) 
     }
 }
 
+// The abscissae, copied as copydoubles does, and whether they are
+// searchable(). A contiguous source goes in blocks, each compared while it
+// is still in the cache, so that the comparisons add no pass over memory.
+bool copyabscissae(double* dest, const vectorview& xs, int32_t nx) {
+    if (xs.dim[0].stride != static_cast<int32_t>(sizeof(double)) || nx <= 3) {
+        copydoubles(dest, xs.base, xs.dim[0], nx);
+        return searchable(dest, nx);
+    }
+    constexpr int32_t block = 4096; // 32 KiB
+    bool ordered = true;
+    for (int32_t from = 0; from < nx; from += block) {
+        const int32_t to = nx - from > block ? from + block : nx;
+        std::memcpy(dest + from, xs.base + from, static_cast<size_t>(to - from) * sizeof(double));
+        // Comparisons k in this block's part of 2..nx-2; x[k - 1] may be
+        // the last of the block before.
+        ordered &= rising(dest, from > 2 ? from : 2, to < nx - 1 ? to : nx - 1);
+    }
+    return ordered;
+}
+
 // The fastest search for an ordered table, with what it needs.
 searchkind choosesearch(tablerecord& rec) {
     const int32_t m = rec.nx - 2;
@@ -50,12 +70,12 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     // The destination is the library's own storage, never the caller's, so
     // reading and writing element by element equals reading the whole
     // source first. Copies move bit patterns, never values; contiguous
-    // sources go in one block.
-    copydoubles(rec.x, xs.base, xs.dim[0], nx);
+    // sources go in blocks. The search is chosen before the ordinates
+    // arrive, while the abscissae are still in the cache.
+    const bool ordered = copyabscissae(rec.x, xs, nx);
+    rec.search = nx >= 3 && ny >= 1 && ordered ? choosesearch(rec) : searchkind::scan;
     for (int32_t j = 0; j < ny; ++j)
         copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
-
-    rec.search = nx >= 3 && ny >= 1 && searchable(rec.x, nx) ? choosesearch(rec) : searchkind::scan;
     rec.quick = quickvaluefor(rec.search);
 }
 

@@ -22,30 +22,35 @@
 
 namespace zantrix {
 
-// True when bisection over x(2..nx-1) gives the scan's result. Tables of
-// fewer than three points have no comparisons at all and count as ordered.
-// One pass: every interior value takes part in a comparison, which NaN
-// fails, except a lone one (nx = 3), checked on its own. The comparisons
-// x(k-1) <= x(k) go two at a time (GNU vector extension: SSE2 on x86) and
-// are all made, with no early exit, since the table is copied just before
-// and 10^6 points must not cost much more than the copy.
-inline bool searchable(const double* x, int32_t nx) {
-    if (nx == 3) return x[1] == x[1];
+// x[k - 1] <= x[k] for every k in [from, to): false on a descent and on
+// NaN. The comparisons go two at a time (GNU vector extension: SSE2 on x86)
+// and are all made, with no early exit, so that long tables cost little
+// more than reading them.
+inline bool rising(const double* x, int32_t from, int32_t to) {
     using pair = double __attribute__((vector_size(16)));
     using lanes = int64_t __attribute__((vector_size(16)));
-    lanes rising = {-1, -1}; // all ones while every comparison holds
-    int32_t k = 2;           // compares x[k - 1] <= x[k], k = 2..nx-2
-    for (; k + 1 <= nx - 2; k += 2) {
+    lanes rise = {-1, -1}; // all ones while every comparison holds
+    int32_t k = from;
+    for (; k + 1 < to; k += 2) {
         pair before;
         pair after;
         std::memcpy(&before, x + k - 1, sizeof before);
         std::memcpy(&after, x + k, sizeof after);
-        rising &= (before <= after); // false on a descent and on NaN
+        rise &= (before <= after);
     }
-    bool ordered = (rising[0] & rising[1]) != 0;
-    for (; k <= nx - 2; ++k)
+    bool ordered = (rise[0] & rise[1]) != 0;
+    for (; k < to; ++k)
         ordered &= x[k - 1] <= x[k];
     return ordered;
+}
+
+// True when bisection over x(2..nx-1) gives the scan's result. Tables of
+// fewer than three points have no comparisons at all and count as ordered.
+// Every interior value takes part in a comparison x(k-1) <= x(k), which NaN
+// fails, except a lone one (nx = 3), checked on its own.
+inline bool searchable(const double* x, int32_t nx) {
+    if (nx == 3) return x[1] == x[1];
+    return rising(x, 2, nx - 1);
 }
 
 // The literal forward scan.

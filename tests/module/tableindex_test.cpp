@@ -181,6 +181,31 @@ TEST(TableIndex, TablesTheGuideCannotServeFallBackToTheBisection) {
     }
 }
 
+TEST(TableIndex, OneFlawAnywhereInALongTableMakesItAScanTable) {
+    // Registration checks the order as the abscissae are copied, block by
+    // block: flaws on either side of a block's edge must not slip through.
+    constexpr int nx = 10000;
+    std::vector<double> rising(nx);
+    for (int i = 0; i < nx; ++i)
+        rising[i] = i;
+    for (const int at : {1, 2, 3, 4094, 4095, 4096, 4097, 8191, 8192, nx - 3, nx - 2}) {
+        // A descent next to x[at], or a NaN at it.
+        const double descent = at < nx - 2 ? at + 1.5 : at - 1.5;
+        for (const double flaw : {descent, nan}) {
+            std::vector<double> x = rising;
+            x[at] = flaw;
+            const filled table(x);
+            EXPECT_EQ(table.rec().search, searchkind::scan) << "flaw " << flaw << " at " << at;
+        }
+    }
+    // The two ends take part in no comparison.
+    for (const int at : {0, nx - 1}) {
+        std::vector<double> x = rising;
+        x[at] = nan;
+        EXPECT_EQ(filled(x).rec().search, searchkind::guided) << "NaN at " << at;
+    }
+}
+
 // Restores the thread's rounding mode and MXCSR however a test ends.
 class fpstate {
   public:
