@@ -1,8 +1,9 @@
 // The single-abscissa, single-column evaluation behind yTable: exactly
 // what tablecalc writes into a 1-by-1 output for the same number and
 // abscissa. The common case (a registered, ordered table) is defined here
-// so that the export compiles it in place: no views, no call, no copy of
-// the record; every other case is tablecalc itself.
+// so that the export compiles it in place: no views, no copy of the record,
+// one call to the code its record holds for its search; every other case
+// is tablecalc itself.
 #pragma once
 
 #include "tableindex.h"
@@ -17,9 +18,10 @@ namespace zantrix {
 
 // The common case, found with the fewest tests: the record `*number`
 // selects when that is a registered table with a column, three points or
-// more and ordered abscissae (a search other than the scan), else null. A
-// number beyond the registered ones needs no comparison with tablecount:
-// its slot is still empty, search 0 (see tableregistry.h).
+// more and ordered abscissae (a quick evaluation for its search), else
+// null. A number beyond the registered ones needs no comparison with
+// tablecount: its slot is still empty, with no quick evaluation (see
+// tableregistry.h).
 [[gnu::always_inline]] inline const tablerecord* steppedtable(const int32_t* number) {
     if (number == nullptr) return nullptr;
     const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
