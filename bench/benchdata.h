@@ -9,6 +9,9 @@
 
 namespace zantrixbench {
 
+// The table sizes every per-abscissa contender is timed at.
+constexpr int32_t sizes[] = {8, 12, 16, 30, 100, 1000, 10000, 100000};
+
 struct table {
     std::vector<double> x;
     std::vector<double> y;

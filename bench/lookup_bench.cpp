@@ -19,7 +19,6 @@ namespace zantrixbench {
 
 namespace {
 
-constexpr int32_t sizes[] = {8, 12, 16, 30, 100, 1000, 10000, 100000};
 constexpr order orders[] = {order::random, order::ascending};
 
 std::string name(const char* family, const char* contender, order o, int32_t n) {

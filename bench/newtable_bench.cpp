@@ -24,48 +24,84 @@ namespace {
 constexpr int32_t points = 1000000;
 constexpr int64_t bytes = int64_t{2} * points * sizeof(double);
 
+// The timed operations, each timed on its own and in its pair.
+
+// NewTable of the table under the name it already holds, same counts.
+void replace(const zantrixhost::library& lib, const table& t) {
+    const int32_t number = lib.newtable(t.x.data(), t.y.data(), &points, "big", 3);
+    benchmark::DoNotOptimize(number);
+}
+
+// NewTable with the other of the two counts than last time; the bytes moved.
+int64_t renew(const zantrixhost::library& lib, const table& t, int32_t& count) {
+    count = count == points ? points - 1 : points;
+    const int32_t number = lib.newtable(t.x.data(), t.y.data(), &count, "big", 3);
+    benchmark::DoNotOptimize(number);
+    return int64_t{2} * count * static_cast<int64_t>(sizeof(double));
+}
+
+// memcpy of the same bytes into arrays already held.
+void copyheld(const table& t, std::vector<double>& x, std::vector<double>& y) {
+    std::memcpy(x.data(), t.x.data(), points * sizeof(double));
+    std::memcpy(y.data(), t.y.data(), points * sizeof(double));
+    benchmark::DoNotOptimize(x.data());
+    benchmark::DoNotOptimize(y.data());
+}
+
+// memcpy of the same bytes into newly obtained memory, given back after.
+void copyfresh(const table& t) {
+    auto* x = static_cast<double*>(std::malloc(points * sizeof(double)));
+    auto* y = static_cast<double*>(std::malloc(points * sizeof(double)));
+    std::memcpy(x, t.x.data(), points * sizeof(double));
+    std::memcpy(y, t.y.data(), points * sizeof(double));
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(y);
+    benchmark::ClobberMemory();
+    std::free(x);
+    std::free(y);
+}
+
 } // namespace
 
 void register_newtable(const zantrixhost::library& lib) {
     auto t = std::make_shared<table>();
 
-    benchmark::RegisterBenchmark(
-        "newtable/NewTable/replace/1000000", [&lib, t](benchmark::State& state) {
-            if (t->x.empty()) *t = make_table(points);
-            // Registered once untimed, so that every timed call is a replacement.
-            lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
-            for (auto _ : state) {
-                const int32_t number = lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
-                benchmark::DoNotOptimize(number);
-            }
-            state.SetBytesProcessed(state.iterations() * bytes);
-        });
+    benchmark::RegisterBenchmark("newtable/NewTable/replace/1000000",
+                                 [&lib, t](benchmark::State& state) {
+                                     if (t->x.empty()) *t = make_table(points);
+                                     // Registered once untimed, so that every timed call is a
+                                     // replacement.
+                                     replace(lib, *t);
+                                     for (auto _ : state)
+                                         replace(lib, *t);
+                                     state.SetBytesProcessed(state.iterations() * bytes);
+                                 });
 
-    benchmark::RegisterBenchmark(
-        "newtable/NewTable/fresh/1000000", [&lib, t](benchmark::State& state) {
-            if (t->x.empty()) *t = make_table(points);
-            int64_t moved = 0;
-            int32_t count = points;
-            for (auto _ : state) {
-                count = count == points ? points - 1 : points;
-                const int32_t number = lib.newtable(t->x.data(), t->y.data(), &count, "big", 3);
-                benchmark::DoNotOptimize(number);
-                moved += int64_t{2} * count * static_cast<int64_t>(sizeof(double));
-            }
-            state.SetBytesProcessed(moved);
-        });
+    benchmark::RegisterBenchmark("newtable/NewTable/fresh/1000000",
+                                 [&lib, t](benchmark::State& state) {
+                                     if (t->x.empty()) *t = make_table(points);
+                                     int64_t moved = 0;
+                                     int32_t count = points;
+                                     for (auto _ : state)
+                                         moved += renew(lib, *t, count);
+                                     state.SetBytesProcessed(moved);
+                                 });
 
     benchmark::RegisterBenchmark("newtable/memcpy/held/1000000", [t](benchmark::State& state) {
         if (t->x.empty()) *t = make_table(points);
         std::vector<double> x(points);
         std::vector<double> y(points);
         for (auto _ : state) {
-            std::memcpy(x.data(), t->x.data(), points * sizeof(double));
-            std::memcpy(y.data(), t->y.data(), points * sizeof(double));
-            benchmark::DoNotOptimize(x.data());
-            benchmark::DoNotOptimize(y.data());
+            copyheld(*t, x, y);
             benchmark::ClobberMemory();
         }
+        state.SetBytesProcessed(state.iterations() * bytes);
+    });
+
+    benchmark::RegisterBenchmark("newtable/memcpy/fresh/1000000", [t](benchmark::State& state) {
+        if (t->x.empty()) *t = make_table(points);
+        for (auto _ : state)
+            copyfresh(*t);
         state.SetBytesProcessed(state.iterations() * bytes);
     });
 
@@ -73,62 +109,20 @@ void register_newtable(const zantrixhost::library& lib) {
     benchmark::RegisterBenchmark(
         "paired/newtable-memcpy/replace/1000000", [&lib, t](benchmark::State& state) {
             if (t->x.empty()) *t = make_table(points);
-            lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
+            replace(lib, *t);
             std::vector<double> x(points);
             std::vector<double> y(points);
             run_paired(
-                state, 1,
-                [&] {
-                    const int32_t number =
-                        lib.newtable(t->x.data(), t->y.data(), &points, "big", 3);
-                    benchmark::DoNotOptimize(number);
-                },
-                [&] {
-                    std::memcpy(x.data(), t->x.data(), points * sizeof(double));
-                    std::memcpy(y.data(), t->y.data(), points * sizeof(double));
-                    benchmark::DoNotOptimize(x.data());
-                    benchmark::DoNotOptimize(y.data());
-                });
+                state, 1, [&] { replace(lib, *t); }, [&] { copyheld(*t, x, y); });
         });
     benchmark::RegisterBenchmark(
         "paired/newtable-memcpy/fresh/1000000", [&lib, t](benchmark::State& state) {
             if (t->x.empty()) *t = make_table(points);
+            // Both counts move about the same bytes (within 10^-6).
             int32_t count = points;
             run_paired(
-                state, 1,
-                [&] {
-                    // Both counts move about the same bytes (within 10^-6).
-                    count = count == points ? points - 1 : points;
-                    const int32_t number = lib.newtable(t->x.data(), t->y.data(), &count, "big", 3);
-                    benchmark::DoNotOptimize(number);
-                },
-                [&] {
-                    auto* x = static_cast<double*>(std::malloc(points * sizeof(double)));
-                    auto* y = static_cast<double*>(std::malloc(points * sizeof(double)));
-                    std::memcpy(x, t->x.data(), points * sizeof(double));
-                    std::memcpy(y, t->y.data(), points * sizeof(double));
-                    benchmark::DoNotOptimize(x);
-                    benchmark::DoNotOptimize(y);
-                    std::free(x);
-                    std::free(y);
-                });
+                state, 1, [&] { renew(lib, *t, count); }, [&] { copyfresh(*t); });
         });
-
-    benchmark::RegisterBenchmark("newtable/memcpy/fresh/1000000", [t](benchmark::State& state) {
-        if (t->x.empty()) *t = make_table(points);
-        for (auto _ : state) {
-            auto* x = static_cast<double*>(std::malloc(points * sizeof(double)));
-            auto* y = static_cast<double*>(std::malloc(points * sizeof(double)));
-            std::memcpy(x, t->x.data(), points * sizeof(double));
-            std::memcpy(y, t->y.data(), points * sizeof(double));
-            benchmark::DoNotOptimize(x);
-            benchmark::DoNotOptimize(y);
-            benchmark::ClobberMemory();
-            std::free(x);
-            std::free(y);
-        }
-        state.SetBytesProcessed(state.iterations() * bytes);
-    });
 }
 
 } // namespace zantrixbench

@@ -18,7 +18,6 @@ namespace zantrixbench {
 namespace {
 
 constexpr int32_t length = 1 << 20;
-constexpr int32_t sizes[] = {8, 12, 16, 30, 100, 1000, 10000, 100000};
 constexpr order orders[] = {order::random, order::ascending};
 
 // The abscissae are made on first use and kept: 8 MiB for each case.
