@@ -17,7 +17,6 @@ namespace zantrix {
 // Hands act the search of kind K, known when compiling.
 template <searchkind kind, class Act>
 [[gnu::always_inline]] inline decltype(auto) withkind(const tablerecord& t, Act&& act) {
-    constexpr auto first = static_cast<int>(searchkind::counted1);
     if constexpr (kind == searchkind::guided) {
         return act([x = t.x, guide = t.guide, map = t.map, steps = t.steps](double v) {
             return guideindex(x, guide, map, steps, v);
@@ -30,7 +29,7 @@ template <searchkind kind, class Act>
         return act(
             [x = t.x, nx = t.nx](double v) { return static_cast<size_t>(scanindex(x, nx, v)); });
     } else {
-        constexpr int pairs = static_cast<int>(kind) - first + 1;
+        constexpr int pairs = static_cast<int>(kind) - static_cast<int>(searchkind::counted1) + 1;
         return act([firsts = t.firsts, from = t.countfrom](double v) {
             return countindex<pairs>(firsts, from, v);
         });

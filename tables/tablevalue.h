@@ -6,12 +6,9 @@
 // is tablecalc itself.
 #pragma once
 
-#include "tableindex.h"
-#include "tablelerp.h"
 #include "tablelookup.h"
 #include "tableregistry.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace zantrix {
