@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ inline int32_t register_columns(const std::string& name, const std::vector<doubl
     return tablenew(vectorview{x.data(), {{n, 8}}},
                     matrixview{y.data(), {{n, 8}, {static_cast<int32_t>(columns.size()), n * 8}}},
                     name.data(), static_cast<int32_t>(name.size()));
+}
+
+// Every table length from 3 to `last`, then the longer ones given.
+inline std::vector<int> lengths_to(int last, std::initializer_list<int> longer) {
+    std::vector<int> lengths;
+    for (int nx = 3; nx <= last; ++nx)
+        lengths.push_back(nx);
+    lengths.insert(lengths.end(), longer);
+    return lengths;
 }
 
 inline std::string stored_name(int32_t number) {

@@ -115,12 +115,7 @@ std::vector<double> shaped(int shape, int nx, std::mt19937_64& rng) {
 TEST(TableIndex, EveryKindOfSearchFindsTheScansInterval) {
     std::mt19937_64 rng(20261214);
     std::map<searchkind, int> seen;
-    std::vector<int> lengths;
-    for (int nx = 3; nx <= 40; ++nx)
-        lengths.push_back(nx);
-    for (int nx : {64, 100, 257, 1000, 4099, 70000})
-        lengths.push_back(nx);
-    for (const int nx : lengths) {
+    for (const int nx : lengths_to(40, {64, 100, 257, 1000, 4099, 70000})) {
         for (int shape = 0; shape < 6; ++shape) {
             const filled table(shaped(shape, nx, rng));
             ++seen[table.rec().search];

@@ -119,12 +119,7 @@ TEST(TableSearch, StepsEqualTheScanWheneverTheTableIsSearchable) {
 TEST(TableSearch, StepsEqualTheScanOnEveryIntervalOfLongTables) {
     // Strictly rising tables of every length to 300, and a few long ones,
     // each searched at every point, between points and beyond both ends.
-    std::vector<int> lengths;
-    for (int nx = 3; nx <= 300; ++nx)
-        lengths.push_back(nx);
-    for (int nx : {1023, 1024, 1025, 4097, 65537, 100000})
-        lengths.push_back(nx);
-    for (const int nx : lengths) {
+    for (const int nx : lengths_to(300, {1023, 1024, 1025, 4097, 65537, 100000})) {
         std::vector<double> x(nx);
         for (int i = 0; i < nx; ++i)
             x[i] = 2.0 * i;
