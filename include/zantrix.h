@@ -45,6 +45,13 @@
 
 #include <stdint.h>
 
+/* The library's version; the DLL's version resource and zantrix-eval
+ * --version report the same. */
+#define ZANTRIX_VERSION_MAJOR 1
+#define ZANTRIX_VERSION_MINOR 0
+#define ZANTRIX_VERSION_PATCH 0
+#define ZANTRIX_VERSION_STRING "1.0.0"
+
 #if defined(__i386__) || defined(_M_IX86)
 #if defined(_MSC_VER)
 #define ZANTRIX_CALL __stdcall
