@@ -10,6 +10,8 @@ zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}"
 cmake --preset native >/dev/null
 cmake --build --preset native --target zantrix zantrix-eval >/dev/null
 
+# The same command, without the plot, is the host.eval.examples test:
+# every build must print examples/demo-output.txt.
 eval_host=build/native/zantrix-eval
 plot=build/native/demo.svg
 echo "== U.S. Standard Atmosphere 1976, temperature (K) by altitude (km), and"

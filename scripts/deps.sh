@@ -31,3 +31,9 @@ ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.
 ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev python3-numpy)
+
+# The Win32 tests' guest: an emulated i386 PC (qemu-system-i386) whose
+# Debian i386 image mmdebstrap builds, running its maintainer scripts under
+# qemu-user (arch-test checks that it can).
+ZANTRIX_GUEST_PACKAGES=(qemu-system-x86 mmdebstrap arch-test qemu-user-static e2fsprogs
+    coreutils util-linux)
