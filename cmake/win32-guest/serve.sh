@@ -8,6 +8,10 @@ set -u
 export HOME=/root WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8
 
+# cache=loose: Wine maps programs and DLLs into memory, and pages mapped from
+# an uncached 9p file read as zeros past the first few hundred kilobytes.
+# The build is finished before the guest boots, so the guest's cached view
+# of it stays true for the run.
 while read -r tag path; do
     mkdir -p "$path"
     mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=loose "$tag" "$path" || exit 1
