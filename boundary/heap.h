@@ -6,7 +6,13 @@
 
 namespace zantrix {
 
-// A block of at least `bytes` bytes, 16-byte aligned, or null.
+// What the blocks hold is doubles, read and written as such or copied
+// through memcpy (the vector loads too), so 8 bytes is all the alignment
+// the library needs: every platform's heap gives at least that (HeapAlloc
+// gives 8 on 32-bit Windows, malloc 16 on glibc).
+constexpr size_t heap_alignment = 8;
+
+// A block of at least `bytes` bytes, aligned to heap_alignment, or null.
 void* heap_alloc(size_t bytes);
 void heap_free(void* block);
 // Give back every block at once (library unload).

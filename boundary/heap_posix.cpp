@@ -9,10 +9,12 @@ namespace zantrix {
 
 namespace {
 
-struct alignas(16) link {
+// Ahead of each block; its size keeps the block after it aligned.
+struct link {
     link* prev;
     link* next;
 };
+static_assert(sizeof(link) % heap_alignment == 0);
 
 link* blocks = nullptr;
 

@@ -15,8 +15,8 @@ HANDLE heap = nullptr;
 void* heap_alloc(size_t bytes) {
     if (heap == nullptr) heap = HeapCreate(0, 0, 0);
     if (heap == nullptr) return nullptr;
-    // HeapAlloc aligns to 16 bytes on 64-bit Windows and 8 on 32-bit; the
-    // blocks only hold doubles.
+    // HeapAlloc aligns to 16 bytes on 64-bit Windows and 8 on 32-bit: at
+    // least heap_alignment on both.
     return HeapAlloc(heap, 0, bytes);
 }
 

@@ -12,9 +12,11 @@ namespace {
 
 // Each block carries its requested size ahead of the caller's bytes, so
 // giving it back subtracts exactly what obtaining it added.
-struct alignas(16) blockheader {
+struct blockheader {
     int64_t bytes;
 };
+// The caller's bytes follow the header, aligned as the heap's block is.
+static_assert(sizeof(blockheader) % heap_alignment == 0);
 
 int64_t inuse = 0;
 

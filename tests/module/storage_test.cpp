@@ -13,7 +13,8 @@ TEST(Storage, CountsRequestedBytesExactly) {
     void* c = storage_obtain(13, "test");
     EXPECT_NE(a, nullptr) << "an empty block still exists";
     EXPECT_NE(a, b);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 8, 0u);
+    for (const void* block : {a, b, c})
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(double), 0u) << "doubles fit";
     EXPECT_EQ(storage_inuse() - before, 1513);
     storage_giveback(b);
     EXPECT_EQ(storage_inuse() - before, 13);
