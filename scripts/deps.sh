@@ -34,6 +34,10 @@ ZANTRIX_MSVC_PACKAGES=(llvm clang lld)
 ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 python3-pytest python3-numpy python3-setuptools
     python3-wheel python3-pip pkg-config)
 
+# The Excel module's logic, run headless by LibreOffice Basic in its VBA
+# compatibility mode.
+ZANTRIX_VBA_TEST_PACKAGES=(libreoffice-core-nogui libreoffice-calc-nogui)
+
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.
 ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev python3-numpy)

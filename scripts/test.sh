@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
-    "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_MSVC_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}"
+    "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_MSVC_PACKAGES[@]}" "${ZANTRIX_VBA_TEST_PACKAGES[@]}" \
+    "${ZANTRIX_BENCH_PACKAGES[@]}"
 # Sanitizers and libFuzzer (clang), leak checks (valgrind).
 zantrix_install clang libclang-rt-14-dev llvm valgrind
 
