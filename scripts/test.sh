@@ -2,7 +2,8 @@
 # Installs whatever is missing, then builds every target and runs every
 # test suite this machine can run: native Linux x86-64; Linux i386, directly
 # where the machine can and always once under qemu-i386-static; Win64 under
-# wine64; and Win32, checked by reading the DLL. The benchmark is built too,
+# wine64; and Win32, checked by reading the DLL. Then the Windows ZIP of
+# both Windows builds, with its layout checked. The benchmark is built too,
 # and run once briefly (ctest's bench-smoke): only to show that it runs and
 # that its contenders agree, never for figures.
 set -euo pipefail
@@ -23,6 +24,9 @@ for preset in native linux-i386 linux-i386-qemu win64 win32 asan tsan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== Windows ZIP (both Windows builds) and its layout"
+./scripts/windows-zip.sh
 
 echo "== fuzz (smoke runs)"
 ./scripts/fuzz.sh
