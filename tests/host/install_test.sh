@@ -41,8 +41,12 @@ sections=$(objdump -h "$lib/libzantrix.so.$version")
 ! grep -q "\.debug_info" <<<"$sections" || fail "the installed library is not stripped"
 grep -q "\.gnu_debuglink" <<<"$sections" || fail "the installed library names no debug file"
 cmake --install "$build" --prefix "$prefix" --component debug >>"$scratch/install.log"
-objdump -h "$lib/libzantrix.so.$version.debug" | grep -q "\.debug_info" ||
-    fail "the debug component holds no debug information"
+[ -f "$lib/libzantrix.so.$version.debug" ] || fail "the debug component installs no debug file"
+# (A build without -g, as a plain `cmake -B build` makes, has none to keep.)
+if objdump -h "$build/libzantrix.so.$version" | grep -q "\.debug_info"; then
+    objdump -h "$lib/libzantrix.so.$version.debug" | grep -q "\.debug_info" ||
+        fail "the debug component holds no debug information"
+fi
 echo "installed stripped, with its debug information in libzantrix.so.$version.debug"
 
 # find_package: the imported target brings the header and the library.
