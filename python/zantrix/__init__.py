@@ -177,6 +177,7 @@ def _points(values, what):
         raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
     numpy = _numpy_array_type(values)
     if numpy is not None:
+        _check_numeric(values, what)
         if values.ndim != 1:
             raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
         held = numpy.ascontiguousarray(values, dtype=numpy.float64)
@@ -186,6 +187,13 @@ def _points(values, what):
     except TypeError as error:
         raise TypeError(f"{what} must be a flat sequence of numbers: {error}") from None
     return held, held.buffer_info()[0], len(held)
+
+
+def _check_numeric(values, what):
+    # numpy would read text such as "1.5" as a number: refuse all but
+    # integers and reals, as for sequences.
+    if values.dtype.kind not in "iuf":
+        raise TypeError(f"{what} must be numbers, not an array of {values.dtype}")
 
 
 def _name_bytes(name):
@@ -303,6 +311,7 @@ class Library:
         ytable = self._ytable
         numpy = _numpy_array_type(x)
         if numpy is not None:
+            _check_numeric(x, "abscissae")
             source = numpy.asarray(x, dtype=numpy.float64, order="C")
             base, size = source.ctypes.data, source.size
             out = numpy.fromiter(

@@ -131,6 +131,8 @@ def test_tables_of_one_and_no_points():
     ("text", "abc", "abc", TypeError),
     ("nested", [[0, 1]], [[0, 1]], TypeError),
     ("words", [0, "a"], [0, 1], TypeError),
+    ("numpy text", np.array(["0", "1"]), np.array([0.0, 1.0]), TypeError),
+    ("numpy objects", np.array([0, 1], dtype=object), np.array([0.0, 1.0]), TypeError),
     ("a name that is thirty-one bytes", [0], [0], ValueError),
     ("\u00e9" * 16, [0], [0], ValueError),  # 32 bytes of UTF-8
 ])
@@ -139,6 +141,13 @@ def test_wrong_points_or_names_are_refused_before_the_call(name, x, y, error):
     with pytest.raises(error):
         zantrix.register(name, x, y)
     assert zantrix.load().count == known
+
+
+@pytest.mark.parametrize("x", ["1.5", b"1.5", np.array(["1.5"]), [1.0, "2"], None])
+def test_abscissae_that_are_not_numbers_are_refused(atmosphere, x):
+    table, _, _ = atmosphere
+    with pytest.raises(TypeError):
+        table(x)
 
 
 def test_names_of_thirty_bytes_with_blanks_around_are_accepted():
