@@ -1,32 +1,17 @@
 # Installation and the ZIP package. `cmake --install` lays out
 #   bin/       zantrix-eval, and zantrix.dll on Windows
-#   lib/       libzantrix.so; on Windows the import library zantrix.dll.a
-#              and zantrix.def; cmake/zantrix/ (find_package(zantrix),
-#              target zantrix::zantrix) and pkgconfig/zantrix.pc
+#   lib/       libzantrix.so.1.0.0 with its links libzantrix.so.1 and
+#              libzantrix.so; on Windows the import libraries zantrix.dll.a
+#              (MinGW) and zantrix.lib (Visual Studio) and zantrix.def;
+#              cmake/zantrix/ (find_package(zantrix), target
+#              zantrix::zantrix), pkgconfig/zantrix.pc, and elsewhere than
+#              Windows python3/dist-packages/zantrix (the Python package)
 #   include/   zantrix.h
-#   README.md and examples/ (the shipped tables and host snippets), at the
-#              top on Windows, under share/ elsewhere
-# and `cpack` zips the same tree.
-include(GNUInstallDirs)
+#   README.md, LICENSE, CHANGELOG.md and examples/ (the shipped tables and
+#              host snippets), at the top on Windows, under share/ elsewhere
+# and `cpack` zips the same tree, stripped. `cmake --install --strip`
+# strips too; `--component debug` adds the binaries' debug files.
 include(CMakePackageConfigHelpers)
-
-# The import library on 32-bit Windows. The exports are stdcall functions
-# exported under their plain names, but a caller compiled with zantrix.h
-# refers to them decorated with their argument bytes (__imp__NewTable@20),
-# which the linker's import library, made from the plain names, lacks.
-# dlltool --kill-at makes one whose decorated symbols import the plain
-# names; it replaces the linker's after every link.
-if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-  if(NOT CMAKE_DLLTOOL)
-    message(FATAL_ERROR "dlltool is needed for the import library of the 32-bit DLL")
-  endif()
-  set(zantrix_stdcall_def ${PROJECT_BINARY_DIR}/zantrix-stdcall.def)
-  file(WRITE ${zantrix_stdcall_def} "LIBRARY zantrix.dll\nEXPORTS\n    NewTable@20\n    yTable@8\n")
-  add_custom_command(TARGET zantrix POST_BUILD
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${zantrix_stdcall_def}
-            --output-lib $<TARGET_LINKER_FILE:zantrix> --kill-at
-    VERBATIM)
-endif()
 
 set(ZANTRIX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/zantrix)
 if(WIN32)
@@ -44,11 +29,23 @@ install(TARGETS zantrix EXPORT zantrixTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/zantrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
-  # For toolchains that make their own import library from it.
-  install(FILES ${PROJECT_SOURCE_DIR}/boundary/zantrix.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  get_target_property(zantrix_msvc_lib zantrix ZANTRIX_MSVC_IMPORT_LIBRARY)
+  if(zantrix_msvc_lib)
+    install(FILES ${zantrix_msvc_lib} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  # For toolchains that make their own import library from it: on 32-bit
+  # Windows the list of decorated stdcall names.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    install(FILES ${PROJECT_SOURCE_DIR}/boundary/zantrix_x86.def DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            RENAME zantrix.def)
+  else()
+    install(FILES ${PROJECT_SOURCE_DIR}/boundary/zantrix.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
 endif()
 install(TARGETS zantrix-eval RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${ZANTRIX_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${ZANTRIX_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZANTRIX_INSTALL_EXAMPLESDIR})
 
 # The CMake package.
@@ -62,12 +59,37 @@ install(FILES ${PROJECT_BINARY_DIR}/zantrixConfig.cmake ${PROJECT_BINARY_DIR}/za
   DESTINATION ${ZANTRIX_INSTALL_CMAKEDIR})
 
 # The pkg-config file finds the prefix from its own place, so the installed
-# tree can be moved (or installed with --prefix) and still be found.
+# tree can be moved (or installed with --prefix) and still be found. Outside
+# the system's library directories it also gives the program an rpath to
+# the library, so that what it links runs without LD_LIBRARY_PATH.
 file(RELATIVE_PATH ZANTRIX_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
      ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" ZANTRIX_PC_TO_PREFIX "${ZANTRIX_PC_TO_PREFIX}")
+set(ZANTRIX_PC_RPATH "")
+if(NOT WIN32 AND NOT APPLE
+   AND NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES)
+  set(ZANTRIX_PC_RPATH " -Wl,-rpath,\${libdir}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zantrix.pc.in ${PROJECT_BINARY_DIR}/zantrix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zantrix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The Python package, where Debian's python3 looks under a prefix
+# (/usr/local/lib/python3/dist-packages); elsewhere PYTHONPATH names the
+# directory. It finds the library of this tree through _installed.py.
+if(NOT WIN32)
+  set(ZANTRIX_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
+      "Where cmake --install puts the Python package, relative to the prefix")
+  file(RELATIVE_PATH zantrix_python_to_lib
+       ${CMAKE_INSTALL_PREFIX}/${ZANTRIX_INSTALL_PYTHONDIR}/zantrix
+       ${CMAKE_INSTALL_FULL_LIBDIR}/libzantrix.so.${PROJECT_VERSION_MAJOR})
+  file(WRITE ${PROJECT_BINARY_DIR}/python/_installed.py
+       "# Written by cmake --install: the library of the installed tree.\n"
+       "LIBRARY = \"${zantrix_python_to_lib}\"\n")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/zantrix
+          DESTINATION ${ZANTRIX_INSTALL_PYTHONDIR} PATTERN __pycache__ EXCLUDE)
+  install(FILES ${PROJECT_BINARY_DIR}/python/_installed.py
+          DESTINATION ${ZANTRIX_INSTALL_PYTHONDIR}/zantrix)
+endif()
 
 # cpack: a ZIP named after the platform, e.g. zantrix-1.0.0-win32.zip.
 if(WIN32)

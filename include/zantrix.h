@@ -62,13 +62,16 @@
 #define ZANTRIX_CALL
 #endif
 
+/* The library is only ever a DLL or shared object: Windows callers import
+ * the two functions (through zantrix.lib or zantrix.dll.a); the library's
+ * own build exports them through its .def file, elsewhere by visibility. */
 #if defined(ZANTRIX_BUILDING)
 #if defined(_WIN32)
 #define ZANTRIX_API
 #else
 #define ZANTRIX_API __attribute__((__visibility__("default")))
 #endif
-#elif defined(_WIN32) && !defined(ZANTRIX_STATIC)
+#elif defined(_WIN32)
 #define ZANTRIX_API __declspec(dllimport)
 #else
 #define ZANTRIX_API

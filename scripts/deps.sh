@@ -24,9 +24,19 @@ ZANTRIX_BUILD_PACKAGES=(cmake ninja-build g++ make googletest)
 ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64 wine
     qemu-user-static gcc-multilib g++-multilib bsdutils perl)
 
+# The import libraries for Visual Studio (llvm-dlltool) and the program
+# that proves them: compiled for the MSVC ABI (clang), linked by lld-link.
+ZANTRIX_MSVC_PACKAGES=(llvm clang lld)
+
 # What the host tests need besides: the Fortran and Python example hosts,
-# and pkg-config for the installed package.
-ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)
+# the Python package (pytest, numpy, and setuptools, wheel and pip to
+# install it offline), and pkg-config for the installed package.
+ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 python3-pytest python3-numpy python3-setuptools
+    python3-wheel python3-pip pkg-config)
+
+# The Excel module's logic, run headless by LibreOffice Basic in its VBA
+# compatibility mode.
+ZANTRIX_VBA_TEST_PACKAGES=(libreoffice-core-nogui libreoffice-calc-nogui)
 
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.

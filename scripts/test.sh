@@ -3,15 +3,16 @@
 # test suite this machine can run: native Linux x86-64; Linux i386, directly
 # where the machine can and always once under qemu-i386-static; Win64 under
 # wine64; Win32 under 32-bit Wine in an emulated i386 PC (its image is
-# built once, in 10-15 minutes, and kept in /var/cache/zantrix). The
+# built once, in 10-15 minutes, and kept in /var/cache/zantrix). Then the
+# Windows ZIP of both Windows builds, with its layout checked. The
 # benchmark is built too, and run once briefly (ctest's bench-smoke): only
 # to show that it runs and that its contenders agree, never for figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
-    "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}" \
-    "${ZANTRIX_GUEST_PACKAGES[@]}"
+    "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_MSVC_PACKAGES[@]}" "${ZANTRIX_VBA_TEST_PACKAGES[@]}" \
+    "${ZANTRIX_BENCH_PACKAGES[@]}" "${ZANTRIX_GUEST_PACKAGES[@]}"
 # Sanitizers and libFuzzer (clang), leak checks (valgrind).
 zantrix_install clang libclang-rt-14-dev llvm valgrind
 
@@ -23,13 +24,15 @@ cmake/win32-guest/image.sh >/dev/null
 # native and the cross builds; asan: the whole suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer; tsan: the concurrency tests under
 # ThreadSanitizer.
-
 for preset in native linux-i386 linux-i386-qemu win64 win32 asan tsan; do
     echo "== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== Windows ZIP (both Windows builds) and its layout"
+./scripts/windows-zip.sh
 
 echo "== fuzz (smoke runs)"
 ./scripts/fuzz.sh

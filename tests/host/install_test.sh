@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the build tree into a scratch prefix, then builds the C++ example
-# host against the installed tree twice, through find_package(zantrix) and
-# through pkg-config, and runs both, and the installed zantrix-eval.
-#   install_test.sh BUILD_DIR CONSUMER_DIR HOSTS_DIR LIBDIR VERSION PKG_CONFIG
+# Installs the build tree, stripped, into a scratch prefix, checks the
+# shared library's versioned names and debug file, then builds the C++
+# example host against the installed tree twice, through
+# find_package(zantrix) and through pkg-config, and runs both (the second
+# without LD_LIBRARY_PATH), the installed zantrix-eval and the installed
+# Python package.
+#   install_test.sh BUILD_DIR CONSUMER_DIR HOSTS_DIR LIBDIR VERSION PKG_CONFIG PYTHON PYTHONDIR
 set -euo pipefail
-build=$1 consumer=$2 hosts=$3 libdir=$4 version=$5 pkg_config=$6
+build=$1 consumer=$2 hosts=$3 libdir=$4 version=$5 pkg_config=$6 python=$7 pythondir=$8
+major=${version%%.*}
 expected=$hosts/expected-output.txt
 host_source=$hosts/cpp/zantrix_link.cpp
 
@@ -13,13 +17,37 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
-for file in include/zantrix.h "$libdir/libzantrix.so" "$libdir/cmake/zantrix/zantrixConfig.cmake" \
+cmake --install "$build" --prefix "$prefix" --strip >"$scratch/install.log"
+for file in include/zantrix.h "$libdir/libzantrix.so.$version" "$libdir/cmake/zantrix/zantrixConfig.cmake" \
     "$libdir/cmake/zantrix/zantrixConfigVersion.cmake" "$libdir/pkgconfig/zantrix.pc" \
-    bin/zantrix-eval; do
+    bin/zantrix-eval "$pythondir/zantrix/__init__.py" share/doc/zantrix/LICENSE; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 echo "installed into a scratch prefix"
+
+# libzantrix.so.1.0.0, named libzantrix.so.1 inside (its SONAME), with the
+# links libzantrix.so.1 for programs and libzantrix.so for the linker.
+lib=$prefix/$libdir
+[ "$(readlink "$lib/libzantrix.so.$major")" = "libzantrix.so.$version" ] ||
+    fail "libzantrix.so.$major is not a link to libzantrix.so.$version"
+[ "$(readlink "$lib/libzantrix.so")" = "libzantrix.so.$major" ] ||
+    fail "libzantrix.so is not a link to libzantrix.so.$major"
+objdump -p "$lib/libzantrix.so.$version" | grep -Eq "SONAME +libzantrix\.so\.$major\$" ||
+    fail "the SONAME is not libzantrix.so.$major"
+echo "libzantrix.so.$version: SONAME libzantrix.so.$major, both links"
+
+# Stripped, naming its debug file, which the debug component installs.
+sections=$(objdump -h "$lib/libzantrix.so.$version")
+! grep -q "\.debug_info" <<<"$sections" || fail "the installed library is not stripped"
+grep -q "\.gnu_debuglink" <<<"$sections" || fail "the installed library names no debug file"
+cmake --install "$build" --prefix "$prefix" --component debug >>"$scratch/install.log"
+[ -f "$lib/libzantrix.so.$version.debug" ] || fail "the debug component installs no debug file"
+# (A build without -g, as a plain `cmake -B build` makes, has none to keep.)
+if objdump -h "$build/libzantrix.so.$version" | grep -q "\.debug_info"; then
+    objdump -h "$lib/libzantrix.so.$version.debug" | grep -q "\.debug_info" ||
+        fail "the debug component holds no debug information"
+fi
+echo "installed stripped, with its debug information in libzantrix.so.$version.debug"
 
 # find_package: the imported target brings the header and the library.
 cmake -S "$consumer" -B "$scratch/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
@@ -46,12 +74,23 @@ export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
     fail "pkg-config's includedir has no zantrix.h"
 # shellcheck disable=SC2046 # the flags are meant to split
 c++ -std=c++20 "$host_source" $("$pkg_config" --cflags --libs zantrix) -o "$scratch/pc-consumer"
-LD_LIBRARY_PATH=$prefix/$libdir "$scratch/pc-consumer" | diff -u "$expected" - ||
+objdump -p "$scratch/pc-consumer" | grep -Eq "NEEDED +libzantrix\.so\.$major\$" ||
+    fail "the pkg-config consumer does not ask for libzantrix.so.$major"
+env -u LD_LIBRARY_PATH "$scratch/pc-consumer" | diff -u "$expected" - ||
     fail "the pkg-config consumer's output"
-echo "pkg-config zantrix: built, linked and ran"
+echo "pkg-config zantrix: built, linked and ran without LD_LIBRARY_PATH"
 
 # The installed zantrix-eval finds the installed library by itself.
 out=$("$prefix/bin/zantrix-eval" "$prefix/share/zantrix/examples/water-density.csv" --at 4)
 grep -qx "water-density, 4, 999.97000000000003" <<<"$out" ||
     fail "installed zantrix-eval printed: $out"
 echo "installed zantrix-eval: ran with the installed library"
+
+# The installed Python package finds the installed library by itself.
+out=$(env -u ZANTRIX_LIBRARY PYTHONPATH="$prefix/$pythondir" "$python" -c '
+import os, zantrix
+print(os.path.realpath(zantrix.load().path))
+print(zantrix.register("ramp", [0, 1, 2], [0, 10, 20])([0.5, 3, -1]))')
+[ "$out" = "$(realpath "$lib/libzantrix.so.$version")"$'\n'"[5.0, 30.0, -10.0]" ] ||
+    fail "the installed Python package printed: $out"
+echo "installed Python package: ran with the installed library"

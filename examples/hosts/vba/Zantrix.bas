@@ -1,79 +1,288 @@
 Attribute VB_Name = "Zantrix"
-' Zantrix lookup tables from VBA (Excel, Access, Word).
+' Zantrix lookup tables in Excel: worksheet functions and a VBA interface.
+' The guide is README.md beside this file; in short:
 '
-' zantrix.dll must match Office: the Win32 package for 32-bit Office, the
-' Win64 package for 64-bit Office. Either give its full path in the two Lib
-' clauses below, or put it in a folder on PATH, or ChDrive/ChDir to its
-' folder before the first call.
+'   E1:  =ZantrixNewTable("ramp", A2:A100, B2:B100)   registers the points,
+'                                                     shows the table number
+'   C2:  =ZantrixY(F2, $E$1)                          the table at F2
 '
-' The exports take every argument by reference except the name's length:
-' ByRef Double for abscissae and ordinates (pass the first element of an
-' array), ByRef Long for counts and table numbers, ByVal String for the
-' name (VBA passes a pointer to an ANSI copy) and ByVal Long for its length.
+' ZantrixY takes the registering cell, not a number typed in: Excel then
+' computes the registration before every evaluation that depends on it, and
+' again whenever the points change. The functions return Excel error values
+' where something is wrong, a different one for each cause:
+'
+'   #NULL!   zantrix.dll could not be loaded (see LoadZantrix below)
+'   #NAME?   the table's name is empty, not text, or longer than 30 bytes
+'   #VALUE!  a point or the abscissa is blank, text, TRUE/FALSE or an error
+'   #REF!    the abscissae and ordinates differ in count, are empty, or are
+'            not one row or one column
+'   #NUM!    30 other tables are registered: no room for a new name
+'   #N/A     the table number names no table registered in this session
+'            (for example a number typed in, or a workbook just opened and
+'            not yet recalculated: Ctrl+Alt+F9)
+'
+' ZantrixY passes on the error of the registering cell it is given. Excel
+' also shows a result that is not a finite number as #NUM!: a table with
+' equal neighbouring abscissae or a NaN among its points gives one (its
+' registering cell then shows a number, not #NUM!).
+'
+' Storage: the library copies every table (16 bytes a point). If Windows
+' cannot give it that memory, Excel ends at once, without a message and
+' without saving. Tables from worksheet ranges (at most 1,048,576 points,
+' 16 MB) are safe in 64-bit Office; in 32-bit Office keep the sum of all
+' tables well under 100 MB and save before registering large ones.
 Option Explicit
 
+' Excel's error values, as CVErr takes them.
+Private Const ERR_NULL As Long = 2000
+Private Const ERR_VALUE As Long = 2015
+Private Const ERR_REF As Long = 2023
+Private Const ERR_NAME As Long = 2029
+Private Const ERR_NUM As Long = 2036
+Private Const ERR_NA As Long = 2042
+
+' The library keeps at most 30 names of at most 30 bytes.
+Private Const MAX_TABLES As Long = 30
+Private Const NAME_BYTES As Long = 30
+
+' Where LoadZantrix looks for x86\zantrix.dll and x64\zantrix.dll; when
+' empty, the folder of the workbook that holds this module.
+Public ZantrixFolder As String
+
+' Tables 1 to knownTables exist: NewTable gave that number (tables take the
+' numbers 1, 2, ... in order and keep them). Kept per Excel session; a reset
+' of the VBA project (editing the code, End) clears it until the registering
+' cells are calculated again (Ctrl+Alt+F9).
+Private knownTables As Long
+Private loaded As Boolean
+
+'<platform>
+' The exports take every argument by reference except the name's length:
+' ByRef Double for abscissae and ordinates (the first element of an array),
+' ByRef Long for counts and table numbers, ByVal String for the name (VBA
+' passes a pointer to an ANSI copy) and ByVal Long for its length in bytes.
+' Declare always calls stdcall, the convention of the 32-bit DLL; 64-bit
+' Office calls the 64-bit DLL, which has only one convention.
 #If VBA7 Then
 Private Declare PtrSafe Function NewTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef y As Double, ByRef n As Long, _
     ByVal name As String, ByVal namelen As Long) As Long
 Private Declare PtrSafe Function yTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long) As Double
+Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal path As LongPtr) As LongPtr
 #Else
 Private Declare Function NewTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef y As Double, ByRef n As Long, _
     ByVal name As String, ByVal namelen As Long) As Long
 Private Declare Function yTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long) As Double
+Private Declare Function LoadLibraryW Lib "kernel32" (ByVal path As Long) As Long
 #End If
 
-' Registers the points given by two ranges or arrays of equal size under a
-' name; returns the table number, 1 to 30 (0 once 30 other names are taken).
-' Registering a name again replaces its points and keeps its number.
-Public Function ZantrixNewTable(ByVal name As String, xs As Variant, ys As Variant) As Long
+' Loads the zantrix.dll of Office's bitness, x64\zantrix.dll in 64-bit
+' Office and x86\zantrix.dll in 32-bit Office, from ZantrixFolder or the
+' workbook's folder; failing that, the zantrix.dll Windows finds (beside
+' Excel, on PATH). Once a zantrix.dll is loaded, every Declare above calls
+' it: Windows binds "zantrix.dll" to the module of that name already in the
+' process. (So two workbooks share one library and its 30 tables.)
+Private Function LoadZantrix() As Boolean
+    Dim folder As String, file As String
+    folder = ZantrixFolder
+    If folder = "" Then folder = WorkbookFolder()
+#If Win64 Then
+    file = folder & "\x64\zantrix.dll"
+#Else
+    file = folder & "\x86\zantrix.dll"
+#End If
+    If folder <> "" Then
+        If LoadLibraryW(StrPtr(file)) <> 0 Then
+            LoadZantrix = True
+            Exit Function
+        End If
+    End If
+    LoadZantrix = LoadLibraryW(StrPtr("zantrix.dll")) <> 0
+End Function
+
+' The bytes of the ANSI copy of s that a ByVal String argument passes.
+Private Function AnsiLength(ByVal s As String) As Long
+    AnsiLength = LenB(StrConv(s, vbFromUnicode))
+End Function
+
+' The folder of the workbook that holds this module ("" outside Excel:
+' other Office programs set ZantrixFolder instead).
+Private Function WorkbookFolder() As String
+    Dim app As Object
+    On Error Resume Next
+    Set app = Application
+    WorkbookFolder = app.ThisWorkbook.Path
+End Function
+'</platform>
+
+' Registers the points of two ranges or arrays (xs the abscissae, rising;
+' ys the ordinates) under a name and returns the table number, 1 to 30, or
+' one of the error values above. Registering a name again replaces its
+' points and keeps its number. As a worksheet function it takes the ranges
+' themselves, so that Excel calls it again when they change.
+Public Function ZantrixNewTable(ByVal tableName As Variant, ByVal xs As Variant, _
+                                ByVal ys As Variant) As Variant
     Dim x() As Double, y() As Double
-    Dim n As Long
-    n = ToDoubles(xs, x)
-    If ToDoubles(ys, y) <> n Or n < 1 Then
-        ZantrixNewTable = 0
+    Dim n As Long, ny As Long, number As Long, bytes As Long, label As String
+    If IsObject(tableName) Then tableName = ValueOf(tableName)
+    If VarType(tableName) <> vbString Then
+        ZantrixNewTable = CVErr(ERR_NAME)
         Exit Function
     End If
-    ZantrixNewTable = NewTable(x(0), y(0), n, name, Len(name))
-End Function
-
-' The value of table `number` at x, also as a worksheet formula:
-' =ZantrixY(A2, 1). An unknown number gives 0.
-Public Function ZantrixY(ByVal x As Double, ByVal number As Long) As Double
-    ZantrixY = yTable(x, number)
-End Function
-
-' Copies the cells of a range, or the elements of an array, into v(0..n-1).
-Private Function ToDoubles(values As Variant, v() As Double) As Long
-    Dim item As Variant, k As Long
-    If IsObject(values) Then
-        ReDim v(0 To values.Cells.Count - 1)
-    Else
-        ReDim v(0 To UBound(values) - LBound(values))
+    ' The library drops leading blanks and ignores trailing ones; a longer
+    ' name would silently share a table with every name of the same first
+    ' 30 bytes.
+    label = Trim$(tableName)
+    bytes = AnsiLength(label)
+    If bytes = 0 Or bytes > NAME_BYTES Then
+        ZantrixNewTable = CVErr(ERR_NAME)
+        Exit Function
     End If
+    n = ToDoubles(xs, x)
+    ny = ToDoubles(ys, y)
+    If n = -1 Or ny = -1 Then
+        ZantrixNewTable = CVErr(ERR_VALUE)
+        Exit Function
+    End If
+    If n <> ny Or n < 1 Then
+        ZantrixNewTable = CVErr(ERR_REF)
+        Exit Function
+    End If
+    If Not LibraryReady() Then
+        ZantrixNewTable = CVErr(ERR_NULL)
+        Exit Function
+    End If
+    number = NewTable(x(0), y(0), n, label, bytes)
+    If number = 0 Then
+        ZantrixNewTable = CVErr(ERR_NUM)
+        Exit Function
+    End If
+    If number > knownTables Then knownTables = number
+    ZantrixNewTable = number
+End Function
+
+' The value of a table at x. `table` is the cell that registers it (or the
+' number that cell shows); x a number or a cell holding one.
+Public Function ZantrixY(ByVal x As Variant, ByVal table As Variant) As Variant
+    Dim at As Double, number As Long
+    If IsObject(table) Then table = ValueOf(table)
+    If IsObject(x) Then x = ValueOf(x)
+    If VarType(table) = vbError Then
+        ZantrixY = table
+        Exit Function
+    End If
+    If Not IsNumber(table) Then
+        ZantrixY = CVErr(ERR_NA)
+        Exit Function
+    End If
+    If table <> Int(table) Or table < 1 Or table > knownTables Then
+        ZantrixY = CVErr(ERR_NA)
+        Exit Function
+    End If
+    If Not IsNumber(x) Then
+        ZantrixY = CVErr(ERR_VALUE)
+        Exit Function
+    End If
+    at = CDbl(x)
+    number = CLng(table)
+    ZantrixY = yTable(at, number)
+End Function
+
+' The value of a range: one value for one cell, a 2-D array for several.
+Private Function ValueOf(ByVal cells As Object) As Variant
+    ValueOf = cells.Value
+End Function
+
+' True once zantrix.dll is loaded; loads it on the first call.
+Private Function LibraryReady() As Boolean
+    If Not loaded Then loaded = LoadZantrix()
+    LibraryReady = loaded
+End Function
+
+' A number a table can hold: not blank (Empty), text, TRUE/FALSE or an
+' error. Dates count, as Excel's serial numbers.
+Private Function IsNumber(ByVal value As Variant) As Boolean
+    Select Case VarType(value)
+    Case vbDouble, vbSingle, vbLong, vbInteger, vbByte, vbCurrency, vbDecimal, vbDate, 20
+        IsNumber = True ' 20: vbLongLong, 64-bit Office only
+    Case Else
+        IsNumber = False
+    End Select
+End Function
+
+' Copies the values of a range or array that forms one row or one column
+' (a 1-D array, a 2-D array of one row or one column, a single value) into
+' v(0 To n-1) and returns n. Returns -1 if one of them is not a number
+' (blank, text, TRUE/FALSE, an error): never a silent 0. Returns -2 for a
+' block of several rows and columns, or an array of more dimensions.
+Private Function ToDoubles(values As Variant, v() As Double) As Long
+    Dim n As Long, k As Long, item As Variant
+    If IsObject(values) Then values = ValueOf(values)
+    If Not IsArray(values) Then
+        If Not IsNumber(values) Then
+            ToDoubles = -1
+            Exit Function
+        End If
+        ReDim v(0 To 0)
+        v(0) = CDbl(values)
+        ToDoubles = 1
+        Exit Function
+    End If
+    Select Case Rank(values)
+    Case 1
+        n = UBound(values) - LBound(values) + 1
+    Case 2
+        n = (UBound(values, 1) - LBound(values, 1) + 1) * (UBound(values, 2) - LBound(values, 2) + 1)
+        If UBound(values, 1) <> LBound(values, 1) And UBound(values, 2) <> LBound(values, 2) Then
+            ToDoubles = -2
+            Exit Function
+        End If
+    Case Else
+        ToDoubles = -2
+        Exit Function
+    End Select
+    If n < 1 Then
+        ToDoubles = 0
+        Exit Function
+    End If
+    ReDim v(0 To n - 1)
     For Each item In values
+        If Not IsNumber(item) Then
+            ToDoubles = -1
+            Exit Function
+        End If
         v(k) = CDbl(item)
         k = k + 1
     Next item
-    ToDoubles = k
+    ToDoubles = n
+End Function
+
+' The number of dimensions of an array (0 for none): UBound fails beyond
+' the last one.
+Private Function Rank(values As Variant) As Long
+    Dim d As Long, probe As Long
+    On Error GoTo done
+    Do
+        probe = UBound(values, d + 1)
+        d = d + 1
+    Loop
+done:
+    Rank = d
 End Function
 
 ' Prints, in the Immediate window (Ctrl+G), what every example host prints:
-'   ramp is table 1, then 5, 30, -10 at 0.5, 3, -1, and 0 for table 99.
+'   ramp is table 1, then 5, 30, -10 at 0.5, 3, -1, and Error 2042 (#N/A)
+'   for table 99.
 Public Sub ZantrixDemo()
-    Dim x(0 To 2) As Double, y(0 To 2) As Double
-    Dim n As Long, ramp As Long, unknown As Long
-    x(0) = 0: x(1) = 1: x(2) = 2
-    y(0) = 0: y(1) = 10: y(2) = 20
-    n = 3
-    ramp = NewTable(x(0), y(0), n, "ramp", Len("ramp"))
-    Debug.Print "ramp is table " & ramp
-    Debug.Print "yTable(0.5) = " & yTable(0.5, ramp)
-    Debug.Print "yTable(3)   = " & yTable(3, ramp)
-    Debug.Print "yTable(-1)  = " & yTable(-1, ramp)
-    unknown = 99
-    Debug.Print "table 99    = " & yTable(0.5, unknown)
+    Dim ramp As Variant
+    ramp = ZantrixNewTable("ramp", Array(0, 1, 2), Array(0, 10, 20))
+    ' CStr shows an error value as "Error 2042".
+    Debug.Print "ramp is table " & CStr(ramp)
+    Debug.Print "ZantrixY(0.5) = " & CStr(ZantrixY(0.5, ramp))
+    Debug.Print "ZantrixY(3)   = " & CStr(ZantrixY(3, ramp))
+    Debug.Print "ZantrixY(-1)  = " & CStr(ZantrixY(-1, ramp))
+    Debug.Print "table 99      = " & CStr(ZantrixY(0.5, 99))
 End Sub

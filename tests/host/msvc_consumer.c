@@ -1,0 +1,84 @@
+/*
+ * A host as Visual Studio builds it: compiled for the MSVC ABI with
+ * zantrix.h's declarations (dllimport, stdcall on 32-bit x86) and linked
+ * against the import library zantrix.lib, nothing else. It has no C
+ * runtime: its entry point is its own, and it reaches the console and the
+ * process exit through KERNEL32 alone.
+ *
+ * It registers ramp (0, 1, 2 -> 0, 10, 20) and a second table, checks every
+ * result bit for bit, prints one line a check and exits with 0 when all
+ * pass, 1 otherwise.
+ */
+#include "zantrix.h"
+
+#if defined(_M_IX86)
+#define WINAPI __stdcall
+#else
+#define WINAPI
+#endif
+
+__declspec(dllimport) void* WINAPI GetStdHandle(unsigned long which);
+__declspec(dllimport) int WINAPI WriteFile(void* file, const void* data, unsigned long size,
+                                           unsigned long* written, void* overlapped);
+__declspec(dllimport) __declspec(noreturn) void WINAPI ExitProcess(unsigned int code);
+
+/* The MSVC ABI marks every object that uses floating point with a reference
+ * to this symbol, which the C runtime would define. */
+int _fltused = 0;
+
+static void say(const char* text) {
+    unsigned long length = 0;
+    unsigned long written = 0;
+    while (text[length] != 0)
+        ++length;
+    WriteFile(GetStdHandle((unsigned long)-11), text, length, &written, 0);
+}
+
+static int failures = 0;
+
+static void check(int passed, const char* what) {
+    say(passed ? "ok    " : "FAIL  ");
+    say(what);
+    say("\r\n");
+    if (!passed) ++failures;
+}
+
+/* Bit for bit, so that -0.0 and 0.0 differ. */
+static int same(double a, double b) {
+    union {
+        double d;
+        unsigned long long u;
+    } x, y;
+    x.d = a;
+    y.d = b;
+    return x.u == y.u;
+}
+
+static double at(double x, const int32_t* number) {
+    return yTable(&x, number);
+}
+
+void WINAPI zantrix_start(void) {
+    const double x[3] = {0.0, 1.0, 2.0};
+    const double y[3] = {0.0, 10.0, 20.0};
+    const double y2[3] = {0.0, -1.0, -2.0};
+    const int32_t three = 3;
+    const int32_t unknown = 99;
+
+    const int32_t ramp = NewTable(x, y, &three, "ramp", 4);
+    check(ramp == 1, "NewTable(ramp) = 1 in a fresh process");
+    check(same(at(0.5, &ramp), 5.0), "yTable(0.5) = 5");
+    check(same(at(3.0, &ramp), 30.0), "yTable(3) = 30 (extrapolated)");
+    check(same(at(-1.0, &ramp), -10.0), "yTable(-1) = -10 (extrapolated)");
+    check(same(at(0.5, &unknown), 0.0), "table 99 gives +0.0");
+    check(same(at(0.5, 0), 0.0), "no table number gives +0.0");
+
+    const int32_t down = NewTable(x, y2, &three, "  down", 6);
+    check(down == 2, "NewTable(down) = 2");
+    check(same(at(1.5, &down), -1.5) && same(at(1.5, &ramp), 15.0), "each table its own values");
+    check(NewTable(x, y2, &three, "ramp", 4) == 1 && same(at(0.5, &ramp), -0.5),
+          "ramp registered again keeps 1 and takes the new points");
+
+    say(failures == 0 ? "all passed\r\n" : "some checks failed\r\n");
+    ExitProcess(failures == 0 ? 0 : 1);
+}
