@@ -16,6 +16,10 @@ void register_lookup(const zantrixhost::library& lib);
 // with the limit kernel over the same vector.
 void register_vector();
 
+// Each kind of search against the others that could serve the same
+// tables, through the record's evaluation pointer (the module, linked in).
+void register_kinds();
+
 // NewTable of 10^6 points against memcpy of the same bytes.
 void register_newtable(const zantrixhost::library& lib);
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("zantrix_library", path);
     zantrixbench::register_lookup(lib);
     zantrixbench::register_vector();
+    zantrixbench::register_kinds();
     zantrixbench::register_newtable(lib);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

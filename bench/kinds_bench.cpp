@@ -1,0 +1,108 @@
+// Each kind of search against the others that could serve the same table,
+// so that the choice NewTable makes rests on figures: the module (linked
+// in) fills a record for the table, and copies of it are given another
+// search, with what that search needs. Every kind finds the same interval
+// (tests/module/tableindex_test.cpp), so only the time differs. Pairs run
+// in alternation (batch.h) through the record's own evaluation pointer, as
+// yTable calls it; their ratio is the chosen kind's time over the other's.
+//
+//   kinds/counted-rounded/random/n   countedK against countedR, R the next
+//                                    of 1, 2, 4, 8 pairs (n where K is 3, 5,
+//                                    6 or 7)
+//   kinds/counted-stepped/random/n   the count against the bisection
+//   kinds/guided-stepped/random/n    the guide against the bisection
+#include "batch.h"
+#include "benchdata.h"
+#include "contenders.h"
+
+#include "../tables/tableindex.h"
+#include "../tables/tablelookup.h"
+#include "../tables/tablerecord.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace zantrixbench {
+
+namespace {
+
+using zantrix::searchkind;
+using zantrix::tablerecord;
+
+constexpr int32_t guided_sizes[] = {19, 30, 100, 1000, 10000, 100000};
+
+searchkind counted(int pairs) {
+    return static_cast<searchkind>(static_cast<int32_t>(searchkind::counted1) + pairs - 1);
+}
+
+int pairs_of(searchkind kind) {
+    return static_cast<int>(kind) - static_cast<int>(searchkind::counted1) + 1;
+}
+
+// A record the module fills for table t, as NewTable would, kept apart
+// from the registry (whose 30 names the other families use).
+std::shared_ptr<tablerecord> record_for(const table& t) {
+    const int32_t n = t.n();
+    auto rec = std::make_shared<tablerecord>();
+    zantrix::tablecreate(*rec, zantrix::vectorview{t.x.data(), {{n, 8}}},
+                         zantrix::matrixview{t.y.data(), {{n, 8}, {1, n * 8}}}, "kinds", 5);
+    return rec;
+}
+
+// A copy of the record searched by `kind` instead: the counted kinds read
+// the NaN-padded interior the record already holds, the bisection its
+// span, lead and pivot.
+std::shared_ptr<tablerecord> searched_by(const tablerecord& rec, searchkind kind) {
+    auto copy = std::make_shared<tablerecord>(rec);
+    if (kind == searchkind::stepped) {
+        copy->span = zantrix::stepspan(rec.nx);
+        copy->lead = zantrix::steplead(rec.nx);
+        copy->pivot = rec.x[copy->lead];
+    }
+    copy->search = kind;
+    copy->quick = zantrix::quickvaluefor(kind);
+    return copy;
+}
+
+void pair(const char* what, const table& t, std::shared_ptr<tablerecord> chosen,
+          std::shared_ptr<tablerecord> other) {
+    auto v = std::make_shared<std::vector<double>>(make_abscissae(t, batch, order::random));
+    benchmark::RegisterBenchmark(
+        (std::string("kinds/") + what + "/random/" + std::to_string(t.n())).c_str(),
+        [v, chosen, other](benchmark::State& state) {
+            std::vector<double> out(v->size());
+            const auto through = [&out, &v](const tablerecord& rec) {
+                evaluate(v->data(), out.data(), v->size(),
+                         [&rec](double a) { return rec.quick(rec, a); });
+                benchmark::DoNotOptimize(out.data());
+            };
+            run_paired(
+                state, static_cast<int64_t>(v->size()), [&] { through(*chosen); },
+                [&] { through(*other); });
+        });
+}
+
+} // namespace
+
+void register_kinds() {
+    for (int32_t n = 3; n <= zantrix::countable + 2; ++n) {
+        const table t = make_table(n);
+        const auto rec = record_for(t);
+        const int pairs = pairs_of(rec->search);
+        int rounded = 1;
+        while (rounded < pairs)
+            rounded *= 2;
+        if (rounded != pairs) pair("counted-rounded", t, rec, searched_by(*rec, counted(rounded)));
+        pair("counted-stepped", t, rec, searched_by(*rec, searchkind::stepped));
+    }
+    for (const int32_t n : guided_sizes) {
+        const table t = make_table(n);
+        const auto rec = record_for(t);
+        if (rec->search != searchkind::guided) continue;
+        pair("guided-stepped", t, rec, searched_by(*rec, searchkind::stepped));
+    }
+}
+
+} // namespace zantrixbench
