@@ -49,10 +49,13 @@ std::string dialect_hint(std::string_view text, const csvformat& format) {
     return {};
 }
 
-std::string decimal_hint(std::string_view field, const csvformat& format) {
-    if (format.decimal == ',' || format.separator == ',' ||
+// For a field that is no number: the dialect hint for its line, or the
+// option for decimal commas.
+std::string hint(std::string_view text, std::string_view field, const csvformat& format) {
+    std::string dialect = dialect_hint(text, format);
+    if (!dialect.empty() || format.decimal == ',' || format.separator == ',' ||
         field.find(',') == std::string_view::npos)
-        return {};
+        return dialect;
     return "; for decimal commas use --decimal-comma";
 }
 
@@ -130,7 +133,7 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
                              ? " does not fit a double (beyond +-1.8e308, or below 4.9e-324 "
                                "but not 0): '"
                              : " is not a number: '") +
-                        std::string(field) + "'" + decimal_hint(field, format));
+                        std::string(field) + "'" + hint(text, field, format));
         }
         if (!table.x.empty() && !(table.x.back() < x) && ++unordered <= max_warnings)
             table.warnings.push_back(where(path, in.number()) + "x = " + number_text(x) +
