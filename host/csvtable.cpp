@@ -12,11 +12,16 @@ namespace zantrixhost {
 
 namespace {
 
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
 std::string stem(const std::string& path) {
@@ -38,11 +43,9 @@ std::string where(const std::string& path, long line) {
 // which it would, as a hint to append to the message.
 std::string dialect_hint(std::string_view text, const csvformat& format) {
     for (const char other : {';', '\t'}) {
-        if (other == format.separator || std::count(text.begin(), text.end(), other) != 1)
-            continue;
+        if (other == format.separator || std::count(text.begin(), text.end(), other) != 1) continue;
         std::string hint = std::string("; for ") + (other == ';' ? "';'" : "tab") +
-                           "-separated lines use --separator " +
-                           (other == ';' ? "';'" : "tab");
+                           "-separated lines use --separator " + (other == ';' ? "';'" : "tab");
         if (text.find(',') != std::string_view::npos) hint += " --decimal-comma";
         return hint;
     }
@@ -103,16 +106,22 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
         if (in.number() == 1)
             if (const auto bad = strip_byte_order_mark(line); !bad.empty())
                 return fail(where(path, 1) + std::string(bad));
-        const std::string_view text = content_of(line);
+        // One pass finds the comment, counts the separators before it and
+        // keeps the first one's place: nothing is split until the count is
+        // known to be right, so a line of a million separators costs that
+        // pass and no memory.
+        std::size_t end = 0;
+        std::size_t separators = 0;
+        std::size_t at = 0;
+        for (; end < line.size() && line[end] != '#'; ++end)
+            if (line[end] == format.separator && separators++ == 0) at = end;
+        const std::string_view text = trim(line.substr(0, end));
         if (text.empty()) continue;
-        // Exactly one separator: counted before anything is split, so a
-        // line of a million separators costs one pass and no memory.
-        const auto separators = std::count(text.begin(), text.end(), format.separator);
         if (separators != 1)
             return fail(where(path, in.number()) + "expected 2 columns (x,y), found " +
                         std::to_string(separators + 1) + dialect_hint(text, format));
-        const auto at = text.find(format.separator);
-        const std::string_view fields[2] = {trim(text.substr(0, at)), trim(text.substr(at + 1))};
+        const std::string_view fields[2] = {trim(line.substr(0, at)),
+                                            trim(line.substr(at + 1, end - at - 1))};
         double x = 0.0;
         double y = 0.0;
         const numparse xs = parse_number(fields[0], x, format.decimal);
@@ -136,11 +145,10 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
                         std::string(field) + "'" + hint(text, field, format));
         }
         if (!table.x.empty() && !(table.x.back() < x) && ++unordered <= max_warnings)
-            table.warnings.push_back(where(path, in.number()) + "x = " + number_text(x) +
-                                     " is not above the previous x = " +
-                                     number_text(table.x.back()) + " (line " +
-                                     std::to_string(previous_line) +
-                                     "); intervals are searched for in file order");
+            table.warnings.push_back(
+                where(path, in.number()) + "x = " + number_text(x) +
+                " is not above the previous x = " + number_text(table.x.back()) + " (line " +
+                std::to_string(previous_line) + "); intervals are searched for in file order");
         table.x.push_back(x);
         table.y.push_back(y);
         if (first_line == 0) first_line = in.number();
@@ -159,6 +167,5 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
     }
     return true;
 }
-
 
 } // namespace zantrixhost

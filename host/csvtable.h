@@ -2,6 +2,8 @@
 // line, '#' comments and blank lines.
 #pragma once
 
+#include "bigmem.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,8 @@ struct csvtable {
     std::string name;    // the file name without directory and extension
     std::string xheader; // the header line's column names, if it has one
     std::string yheader;
-    std::vector<double> x;
-    std::vector<double> y;
+    bigvector<double> x;
+    bigvector<double> y;
     // Likely mistakes that still give a usable table, one "path:line: ..."
     // message each: abscissae that do not increase (the first few, then
     // how many more).

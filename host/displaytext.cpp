@@ -102,8 +102,8 @@ std::string xml_text(std::string_view text) {
 }
 
 bool starts_utf16(std::string_view text) {
-    return text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
-                                (text[0] == '\xFE' && text[1] == '\xFF'));
+    return text.size() >= 2 &&
+           ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
 }
 
 } // namespace zantrixhost

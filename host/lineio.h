@@ -11,7 +11,7 @@
 namespace zantrixhost {
 
 class linereader {
-public:
+  public:
     // Reads `fd`; `before_wait` runs before every read that may have to
     // wait for input (the output is flushed there, so that a program on
     // the other end of a pipe sees each answer before it asks again).
@@ -27,7 +27,7 @@ public:
     long number() const { return number_; }
     int error() const { return error_; }
 
-private:
+  private:
     bool fill();
 
     int fd_;
@@ -43,7 +43,7 @@ private:
 };
 
 class outbuffer {
-public:
+  public:
     explicit outbuffer(int fd);
 
     void put(std::string_view text) {
@@ -71,7 +71,7 @@ public:
 
     static constexpr std::size_t capacity = std::size_t{1} << 16;
 
-private:
+  private:
     void make_room(std::size_t n);
     void write_through(std::string_view text);
 

@@ -14,7 +14,7 @@ int open_input(const std::string& path, std::string& error) {
         error = std::strerror(errno);
         return -1;
     }
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
         error = "is a directory";
@@ -24,7 +24,7 @@ int open_input(const std::string& path, std::string& error) {
 }
 
 std::size_t input_size(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
     return static_cast<std::size_t>(info.st_size);
 }

@@ -12,7 +12,7 @@ namespace zantrixhost {
 int open_input(const std::string& path, std::string& error) {
     // Windows refuses to open a directory with a permission error: ask
     // first what the path is.
-    struct _stat64 info{};
+    struct _stat64 info {};
     if (_stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
         error = "is a directory";
         return -1;
@@ -23,7 +23,7 @@ int open_input(const std::string& path, std::string& error) {
 }
 
 std::size_t input_size(int fd) {
-    struct _stat64 info{};
+    struct _stat64 info {};
     if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFREG) == 0 || info.st_size < 0) return 0;
     return static_cast<std::size_t>(info.st_size);
 }

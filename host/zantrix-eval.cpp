@@ -146,7 +146,8 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
         }
         if (arg == "--help" || arg == "-h" || arg == "--version") {
             done = true;
-            const std::string version = std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n";
+            const std::string version =
+                std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n";
             if (!write_text(arg == "--version" ? version.c_str() : usage))
                 return input_error(std::string("cannot write to standard output: ") +
                                    std::strerror(errno));
