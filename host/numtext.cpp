@@ -69,4 +69,15 @@ std::string number_text(double v) {
     return {text, format_number(v, text)};
 }
 
+std::string fixed_text(double v, int decimals) {
+    char text[400]; // the largest double has 309 digits before the point
+    return {text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr};
+}
+
+std::string general_text(double v, int digits) {
+    char text[number_chars + 40];
+    return {text,
+            std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr};
+}
+
 } // namespace zantrixhost

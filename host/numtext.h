@@ -29,4 +29,10 @@ constexpr std::size_t number_chars = 32;
 char* format_number(double v, char* out);
 std::string number_text(double v);
 
+// v with `decimals` digits after the point ("%.2f"), and v with `digits`
+// significant digits in the shorter of fixed and scientific form ("%.6g"),
+// for drawings and their labels, where a few digits are enough.
+std::string fixed_text(double v, int decimals);
+std::string general_text(double v, int digits);
+
 } // namespace zantrixhost

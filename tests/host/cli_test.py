@@ -495,6 +495,58 @@ class plot(Scratch):
         self.assertGreaterEqual(len(self.lines(panel, "interpolated")), 1)
         self.assertEqual(len(self.lines(panel, "extrapolated")), 2)
 
+    def test_text_in_any_encoding_is_valid_xml(self):
+        # Latin-1 bytes read as Latin-1, UTF-8 kept, control bytes blanked:
+        # the document always parses.
+        self.table("latin1.csv", b"temp \xb0C,\xb5m \x1b[1m\n0,0\n1,1\n")
+        self.table("utf8.csv", "temp \u00b0C,\u00b5m\n0,0\n1,1\n")
+        for name in ("latin1.csv", "utf8.csv"):
+            with self.subTest(name=name):
+                root = self.plot("--name", "t\x01<&>", name, "--at", "2")
+                texts = [t.text for t in root.iter(SVG + "text")]
+                self.assertIn("temp \u00b0C", texts)
+                self.assertTrue(any(t and t.startswith("\u00b5m") for t in texts), texts)
+                self.assertIn("table 1: t <&> (2 points)", texts)
+
+    def test_large_table_reduced_to_the_pixels(self):
+        # 200,000 points, all 0 but one spike: a small file that still shows
+        # the spike, and no markers piled on each other.
+        n = 200_000
+        self.table("big.csv", "".join(f"{k},{1 if k == 123_457 else 0}\n" for k in range(n)))
+        root = self.plot("big.csv", "--at", "-1000")
+        self.assertLess(os.path.getsize(os.path.join(self.dir, "out.svg")), 1 << 20)
+        panel = root.find(f"{SVG}g[@class='panel']")
+        solid = self.lines(panel, "interpolated")
+        self.assertEqual(len(solid), 1)
+        ys = [float(p.split(",")[1]) for p in solid[0].get("points").split()]
+        self.assertLess(len(ys), 4 * 720)
+        self.assertEqual(len(set(ys)), 2)  # the zero line and the spike's top
+        self.assertEqual([c for c in panel.iter(SVG + "circle")], [])
+        small = self.table("small.csv", RAMP)
+        panel = self.plot(small).find(f"{SVG}g[@class='panel']")
+        self.assertEqual(len([c for c in panel.iter(SVG + "circle")]), 3)
+
+    def test_points_that_cannot_be_drawn_are_counted(self):
+        self.table("holes.csv", "0,1\n1,nan\n2,3\n3,inf\n4,2\n5,5\n")
+        panel = self.plot("holes.csv", "--at", "4.5,nan,2.5").find(f"{SVG}g[@class='panel']")
+        note = panel.find(f"{SVG}text[@class='note']")
+        self.assertEqual(note.text, "2 table points and 2 values asked for not drawn: NaN or infinite")
+        self.assertEqual(len([c for c in panel.iter(SVG + "circle")]), 4)
+        self.assertEqual(len([p for p in panel.iter(SVG + "path") if p.get("class") == "value"]), 1)
+        clean = self.plot(self.table("ramp.csv", RAMP)).find(f"{SVG}g[@class='panel']")
+        self.assertIsNone(clean.find(f"{SVG}text[@class='note']"))
+
+    def test_both_bands_labelled(self):
+        # Narrow bands (no abscissa beyond the table) get the word upright,
+        # wide ones across.
+        self.table("ramp.csv", RAMP)
+        for at, upright in (("0.5", 2), ("-2,4", 0)):
+            with self.subTest(at=at):
+                panel = self.plot("ramp.csv", "--at", at).find(f"{SVG}g[@class='panel']")
+                labels = [t for t in panel.iter(SVG + "text") if t.get("class") == "band-label"]
+                self.assertEqual([t.text for t in labels], ["extrapolated"] * 2)
+                self.assertEqual(len([t for t in labels if t.get("transform")]), upright)
+
     def test_unwritable_plot(self):
         self.table("ramp.csv", RAMP)
         result = self.run_eval("ramp.csv", "--at", "1", "--plot", "no/such/dir/out.svg")
