@@ -25,8 +25,9 @@ ZANTRIX_CROSS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w
     qemu-user-static gcc-multilib g++-multilib bsdutils perl)
 
 # What the host tests need besides: the Fortran and Python example hosts,
-# and pkg-config for the installed package.
-ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config)
+# pkg-config for the installed package, and Chromium with the plots' font
+# for the browser test.
+ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 pkg-config chromium fonts-dejavu-core)
 
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.
