@@ -71,7 +71,8 @@ std::string number_text(double v) {
 
 std::string fixed_text(double v, int decimals) {
     char text[400]; // the largest double has 309 digits before the point
-    return {text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr};
+    return {text,
+            std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr};
 }
 
 std::string general_text(double v, int digits) {
