@@ -144,14 +144,11 @@ class errors(Scratch):
         # Four million separators: rejected in one pass, holding little more
         # than the line (a field list would take hundreds of megabytes).
         self.table("commas.csv", "0,1\n" + "," * 4_000_000 + "\n")
-        child = subprocess.Popen([EVAL, "commas.csv", "--at", "1"], cwd=self.dir,
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        stdout, stderr = child.communicate(timeout=60)
-        usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-        self.assertEqual(child.returncode, 1)
-        self.assertIn(b"commas.csv:2: expected 2 columns (x,y), found 4000001", stderr)
-        if not SANITIZED:
-            self.assertLess(usage.ru_maxrss, 64 * 1024, "peak resident KiB")
+        def limit():  # sanitizers need more address space than any such limit
+            if not SANITIZED:
+                resource.setrlimit(resource.RLIMIT_AS, (96 << 20, 96 << 20))
+        result = self.run_eval("commas.csv", "--at", "1", preexec_fn=limit)
+        self.assertExit(result, 1, "commas.csv:2: expected 2 columns (x,y), found 4000001")
 
     @unittest.skipIf(SANITIZED, "sanitizers need more address space than any limit")
     def test_out_of_memory_is_an_input_error(self):
