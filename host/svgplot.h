@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ struct plotseries {
     std::string title;  // the panel's heading
     std::string xlabel; // axis titles
     std::string ylabel;
-    std::vector<double> x; // the table's points, in file order
-    std::vector<double> y;
-    std::vector<double> at;              // abscissae asked for
+    std::span<const double> x; // the table's points, in file order
+    std::span<const double> y;
+    std::span<const double> at;          // abscissae asked for
     std::function<double(double)> value; // the table's value at an abscissa
 };
 

@@ -2,15 +2,22 @@
 // library, loaded at run time, evaluates them at given abscissae and can
 // plot them.
 #include "csvtable.h"
+#include "displaytext.h"
 #include "dynlib.h"
+#include "lineio.h"
+#include "numtext.h"
+#include "rawio.h"
 #include "svgplot.h"
+#include "zantrix.h"
 
-#include <cmath>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zantrixhost;
@@ -28,9 +35,9 @@ const char usage[] =
     "usage: zantrix-eval [OPTIONS] [--name NAME] FILE.csv... [--at X[,X...]]...\n"
     "\n"
     "Loads the Zantrix library, registers each CSV file as a lookup table and\n"
-    "prints 'name, x, y' for every table at every abscissa, with 17 significant\n"
-    "digits (enough to read back the exact double). Between its points a table\n"
-    "is interpolated linearly; beyond its ends it is extrapolated linearly.\n"
+    "prints 'name, x, y' for every table at every abscissa, each number in the\n"
+    "shortest form that reads back as the same double. Between its points a\n"
+    "table is interpolated linearly; beyond its ends it is extrapolated linearly.\n"
     "\n"
     "A CSV file has two columns, x and y, one point a line, at least two points;\n"
     "a first line that is not numeric is a header, '#' starts a comment. The\n"
@@ -38,20 +45,37 @@ const char usage[] =
     "\n"
     "options:\n"
     "  --at LIST        comma-separated abscissae; may be repeated. Without --at\n"
-    "                   they are read from standard input, one a line\n"
+    "                   they are read from standard input, one a line, and each\n"
+    "                   is answered (every table in turn) as it is read\n"
     "  --name NAME      the name of the table from the next FILE\n"
+    "  --separator SEP  the CSV files' field separator: ',' (default), ';' or tab\n"
+    "  --decimal-comma  numbers in the CSV files and on standard input are\n"
+    "                   written 1,5 (with --separator ';' or tab)\n"
+    "  --csv            print plain CSV: a header line 'table,x,y', then\n"
+    "                   'name,x,y' lines, and no '#' lines\n"
+    "  --quiet, -q      leave out the '# table' lines and the plot's note\n"
+    "  --line-buffered  write every answer at once (on a terminal they are\n"
+    "                   anyway), for use as a co-process\n"
     "  --plot FILE.svg  draw every table: its points, interpolated lines, the\n"
     "                   extrapolated ends (dashed) and the values asked for\n"
     "  --lib PATH       the library to load (default: the one beside this program)\n"
-    "  --help           this text\n"
+    "  --version        the version of zantrix-eval\n"
+    "  --help, -h       this text\n"
     "\n"
     "examples:\n"
     "  zantrix-eval examples/standard-atmosphere.csv --at -1,0,5.5,11,90\n"
     "  seq 0 10 100 | zantrix-eval --name water examples/water-density.csv\n"
     "  zantrix-eval a.csv b.csv --at 0,0.5,1 --plot tables.svg\n"
+    "  zantrix-eval --separator ';' --decimal-comma export.csv --at 2 --csv\n"
     "  zantrix-eval --lib /opt/zantrix/lib/libzantrix.so a.csv --at 2\n"
     "\n"
-    "exit codes: 0 ok, 1 bad input (file, number, library), 2 usage\n";
+    "exit codes:\n"
+    "  0   success\n"
+    "  1   bad input or output: a file that cannot be read or is malformed, a\n"
+    "      bad abscissa on standard input, a library that cannot be loaded,\n"
+    "      more than 30 tables, a failed write, no memory left\n"
+    "  2   usage: unknown option, missing or bad value, no files\n"
+    "  16  the library could not store a table (its own line on the console)\n";
 
 struct source {
     std::string path;
@@ -64,11 +88,26 @@ struct options {
     std::vector<double> at;
     bool have_at = false;
     std::string plot;
+    csvformat format;
+    bool csv = false;
+    bool quiet = false;
+    bool line_buffered = false;
 };
 
+void report(const std::string& message) {
+    const std::string text = "zantrix-eval: " + printable(message) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "zantrix-eval: %s\nTry 'zantrix-eval --help'.\n", message.c_str());
+    report(message);
+    std::fputs("Try 'zantrix-eval --help'.\n", stderr);
     return exit_usage;
+}
+
+int input_error(const std::string& message) {
+    report(message);
+    return exit_input;
 }
 
 bool parse_list(const std::string& list, std::vector<double>& values) {
@@ -76,18 +115,24 @@ bool parse_list(const std::string& list, std::vector<double>& values) {
     for (;;) {
         const auto comma = list.find(',', start);
         double v = 0.0;
-        if (!parse_number(list.substr(start, comma - start), v)) return false;
+        if (parse_number(std::string_view(list).substr(start, comma - start), v) != numparse::ok)
+            return false;
         values.push_back(v);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
 }
 
-// Returns exit_ok, or the exit code after printing why (--help: exit_ok
-// with `done` set).
+bool write_text(const char* text) {
+    return write_all(stdout_fd, text, std::strlen(text));
+}
+
+// Returns exit_ok, or the exit code after printing why (--help and
+// --version: exit_ok with `done` set).
 int parse_args(int argc, char** argv, options& opt, bool& done) {
     std::optional<std::string> pending_name;
     bool files_only = false;
+    bool decimal_comma = false;
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
         if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -99,10 +144,30 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
             files_only = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
             done = true;
+            const std::string version =
+                std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n";
+            if (!write_text(arg == "--version" ? version.c_str() : usage))
+                return input_error(std::string("cannot write to standard output: ") +
+                                   std::strerror(errno));
             return exit_ok;
+        }
+        if (arg == "--csv") {
+            opt.csv = true;
+            continue;
+        }
+        if (arg == "--quiet" || arg == "-q") {
+            opt.quiet = true;
+            continue;
+        }
+        if (arg == "--line-buffered") {
+            opt.line_buffered = true;
+            continue;
+        }
+        if (arg == "--decimal-comma") {
+            decimal_comma = true;
+            continue;
         }
         // Options that take a value: "--opt VALUE" or "--opt=VALUE".
         std::optional<std::string> value;
@@ -110,7 +175,8 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
             value = arg.substr(eq + 1);
             arg.erase(eq);
         }
-        if (arg != "--lib" && arg != "--name" && arg != "--at" && arg != "--plot")
+        if (arg != "--lib" && arg != "--name" && arg != "--at" && arg != "--plot" &&
+            arg != "--separator")
             return usage_error("unknown option '" + arg + "'");
         if (!value) {
             if (k + 1 >= argc) return usage_error(arg + " needs a value");
@@ -123,11 +189,23 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
         } else if (arg == "--plot") {
             if (value->empty()) return usage_error("--plot needs a file name");
             opt.plot = *value;
+        } else if (arg == "--separator") {
+            if (*value == "," || *value == ";" || *value == "\t")
+                opt.format.separator = (*value)[0];
+            else if (*value == "tab" || *value == "\\t")
+                opt.format.separator = '\t';
+            else
+                return usage_error("--separator: one of ',', ';' or tab, not '" + *value + "'");
         } else {
             opt.have_at = true;
             if (!parse_list(*value, opt.at))
                 return usage_error("--at: not a list of numbers: '" + *value + "'");
         }
+    }
+    if (decimal_comma) {
+        if (opt.format.separator == ',')
+            return usage_error("--decimal-comma needs --separator ';' or --separator tab");
+        opt.format.decimal = ',';
     }
     if (pending_name)
         return usage_error("--name '" + *pending_name + "' is not followed by a file");
@@ -135,54 +213,85 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
     return exit_ok;
 }
 
-int input_error(const std::string& message) {
-    std::fprintf(stderr, "zantrix-eval: %s\n", message.c_str());
-    return exit_input;
-}
-
-// Abscissae from standard input: one a line; blank lines and '#' comments
-// are skipped.
-bool read_abscissae(std::istream& in, std::vector<double>& at, std::string& error) {
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string text = line.substr(0, line.find('#'));
-        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-        double v = 0.0;
-        if (!parse_number(text, v)) {
-            if (!text.empty() && text.back() == '\r') line.pop_back();
-            error = "stdin:" + std::to_string(number) + ": not a number: '" + line + "'";
-            return false;
+// A table's name as printed at the start of each of its lines: control
+// bytes escaped; in CSV quoted where it holds a comma or a quote.
+std::string name_field(const std::string& name, bool csv) {
+    std::string text = printable(name);
+    if (csv && text.find_first_of(",\"") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char c : text) {
+            if (c == '"') quoted += '"';
+            quoted += c;
         }
-        at.push_back(v);
+        text = quoted + "\"";
     }
-    return true;
+    return text + (csv ? "," : ", ");
 }
 
-// 17 significant digits read back as the same double. Infinities and NaNs
-// are spelt the same on every platform.
-std::string exact(double v) {
-    if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
-    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
+// Prints one result line: the table's name field, x and y.
+void print_value(outbuffer& out, const std::string& prefix, double x, double y, bool csv) {
+    char* p = out.room(prefix.size() + 2 * number_chars + 4);
+    p = std::copy(prefix.begin(), prefix.end(), p);
+    p = format_number(x, p);
+    *p++ = ',';
+    if (!csv) *p++ = ' ';
+    p = format_number(y, p);
+    *p++ = '\n';
+    out.commit(p);
 }
 
-} // namespace
+int write_error(int error) {
+    return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
+}
 
-int main(int argc, char** argv) {
+// Abscissae from standard input, one a line (blank lines and '#' comments
+// skipped), each evaluated in every table as soon as it is read.
+int evaluate_stream(const options& opt, const library& lib, const std::vector<int32_t>& numbers,
+                    const std::vector<std::string>& prefixes, outbuffer& out,
+                    std::vector<double>* kept) {
+    binary_standard_input();
+    linereader in(stdin_fd, [&out] { out.flush(); });
+    std::string_view line;
+    while (in.next(line)) {
+        if (in.number() == 1)
+            if (const auto bad = strip_byte_order_mark(line); !bad.empty())
+                return input_error("stdin:1: " + std::string(bad));
+        const std::string_view text = content_of(line);
+        if (text.empty()) continue;
+        double v = 0.0;
+        const numparse status = parse_number(text, v, opt.format.decimal);
+        if (status != numparse::ok) {
+            out.flush();
+            return input_error("stdin:" + std::to_string(in.number()) + ": " +
+                               (status == numparse::out_of_range ? "does not fit a double: '"
+                                                                 : "not a number: '") +
+                               std::string(line) + "'");
+        }
+        for (size_t t = 0; t < numbers.size(); ++t)
+            print_value(out, prefixes[t], v, lib.ytable(&v, &numbers[t]), opt.csv);
+        if (kept != nullptr) kept->push_back(v);
+        if (opt.line_buffered) out.flush();
+        if (out.failed()) return write_error(out.error());
+    }
+    if (in.error() != 0)
+        return input_error(std::string("stdin: cannot read: ") + std::strerror(in.error()));
+    return exit_ok;
+}
+
+int run(int argc, char** argv) {
     options opt;
     bool done = false;
     if (const int status = parse_args(argc, argv, opt, done); status != exit_ok || done)
         return status;
+    if (is_terminal(stdout_fd)) opt.line_buffered = true;
 
     std::vector<csvtable> tables;
     for (const auto& [path, name] : opt.files) {
         csvtable table;
         std::string error;
-        if (!read_csv(path, table, error)) return input_error(error);
-        for (const auto& warning : csv_warnings(table))
-            std::fprintf(stderr, "zantrix-eval: warning: %s\n", warning.c_str());
+        if (!read_csv(path, opt.format, table, error)) return input_error(error);
+        for (const auto& warning : table.warnings)
+            report("warning: " + warning);
         if (name) table.name = *name;
         tables.push_back(std::move(table));
     }
@@ -192,7 +301,10 @@ int main(int argc, char** argv) {
     const std::string path = opt.lib.empty() ? default_library_path(argv[0]) : opt.lib;
     if (!load(path, lib, error)) return input_error("cannot load the library: " + error);
 
+    outbuffer out(stdout_fd);
+    if (opt.csv) out.put("table,x,y\n");
     std::vector<int32_t> numbers;
+    std::vector<std::string> prefixes;
     for (size_t t = 0; t < tables.size(); ++t) {
         const auto& table = tables[t];
         const auto n = static_cast<int32_t>(table.x.size());
@@ -209,18 +321,24 @@ int main(int argc, char** argv) {
                 return input_error(table.path + ": table name '" + table.name +
                                    "' is already taken by " + tables[u].path +
                                    " (give another with --name)");
-        std::printf("# table %d: %s (%d points from %s)\n", number, table.name.c_str(), n,
-                    table.path.c_str());
+        if (!opt.csv && !opt.quiet)
+            out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
+                    std::to_string(n) + " points from " + printable(table.path) + ")\n");
         numbers.push_back(number);
+        prefixes.push_back(name_field(table.name, opt.csv));
     }
 
-    if (!opt.have_at && !read_abscissae(std::cin, opt.at, error)) return input_error(error);
-
-    for (size_t t = 0; t < tables.size(); ++t)
-        for (const double v : opt.at)
-            std::printf("%s, %s, %s\n", tables[t].name.c_str(), exact(v).c_str(),
-                        exact(lib.ytable(&v, &numbers[t])).c_str());
-    std::fflush(stdout);
+    if (opt.have_at) {
+        for (size_t t = 0; t < tables.size(); ++t)
+            for (const double v : opt.at)
+                print_value(out, prefixes[t], v, lib.ytable(&v, &numbers[t]), opt.csv);
+    } else if (const int status = evaluate_stream(opt, lib, numbers, prefixes, out,
+                                                  opt.plot.empty() ? nullptr : &opt.at);
+               status != exit_ok) {
+        return status;
+    }
+    if (!out.flush()) return write_error(out.error());
+    if (!close_fd(stdout_fd)) return write_error(errno);
 
     if (!opt.plot.empty()) {
         std::vector<plotseries> series;
@@ -233,8 +351,21 @@ int main(int argc, char** argv) {
                               [&lib, number](double v) { return lib.ytable(&v, number); }});
         }
         if (!write_plot(opt.plot, series, error)) return input_error(error);
-        std::fprintf(stderr, "zantrix-eval: plot written to %s\n", opt.plot.c_str());
+        if (!opt.quiet) report("plot written to " + opt.plot);
     }
     unload(lib);
     return exit_ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing here throws but a request for memory; running out is an
+    // input error like any other, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("zantrix-eval: out of memory\n", stderr);
+        return exit_input;
+    }
 }

@@ -3,7 +3,9 @@
 # missing, builds the benchmark, runs every contender (repetitions
 # interleaved at random, medians kept) and numpy.interp, then writes
 # bench/results/latest.json, bench/results/numpy.json,
-# bench/results/summary.md, bench/results/chart.svg and the README section.
+# bench/results/summary.md, bench/results/chart.svg and the README section;
+# then times zantrix-eval against awk (bench/cli_bench.py) for its
+# subsection.
 # Extra arguments go to zantrix_bench (e.g. --benchmark_filter=lookup).
 # REPS sets the repetitions (default 5). Run it on a quiet machine.
 set -euo pipefail
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/.."
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}"
 
 cmake --preset native >/dev/null
-cmake --build --preset native --target bench >/dev/null
+cmake --build --preset native --target bench zantrix-eval >/dev/null
 
 mkdir -p bench/results
 cpu=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -n 1 | tr -d ',')
@@ -29,4 +31,5 @@ build/native/zantrix_bench \
 bench/report bench/results/latest.json --extra bench/results/numpy.json \
     --svg bench/results/chart.svg \
     --markdown bench/results/summary.md --readme README.md
+/usr/bin/python3 bench/cli_bench.py --eval build/native/zantrix-eval --readme README.md
 echo "bench/results/summary.md, bench/results/chart.svg and README.md updated"

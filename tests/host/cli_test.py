@@ -4,11 +4,14 @@
 
 GROUP is errors, usage, evaluation or plot. ZANTRIX_EVAL is the program,
 ZANTRIX_LIB the library beside it, ZANTRIX_NOEXPORTS a shared library that
-exports neither function.
+exports neither function, ZANTRIX_VERSION the version the program must
+report; ZANTRIX_SANITIZED=1 in sanitizer builds (no memory limits there).
 """
 
 import os
 import re
+import resource
+import select
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,8 @@ import xml.etree.ElementTree as ET
 EVAL = os.environ.get("ZANTRIX_EVAL", "")
 LIB = os.environ.get("ZANTRIX_LIB", "")
 NOEXPORTS = os.environ.get("ZANTRIX_NOEXPORTS", "")
+VERSION = os.environ.get("ZANTRIX_VERSION", "")
+SANITIZED = os.environ.get("ZANTRIX_SANITIZED", "") == "1"
 SVG = "{http://www.w3.org/2000/svg}"
 
 RAMP = "x,y\n0,0\n1,10\n2,20\n"
@@ -34,14 +39,22 @@ class Scratch(unittest.TestCase):
         self._dir.cleanup()
 
     def table(self, name, content):
+        """Writes content (str as UTF-8, or bytes as they are) to a file."""
         path = os.path.join(self.dir, name)
-        with open(path, "w", encoding="utf-8", newline="") as f:
-            f.write(content)
+        data = content if isinstance(content, bytes) else content.encode("utf-8")
+        with open(path, "wb") as f:
+            f.write(data)
         return path
 
-    def run_eval(self, *args, stdin=""):
-        return subprocess.run([EVAL, *args], input=stdin, capture_output=True, text=True,
-                              cwd=self.dir, timeout=60)
+    def run_eval(self, *args, stdin="", **kwargs):
+        """Runs the program; standard input as str or bytes, output as str
+        (undecodable bytes kept as surrogates, so none can hide)."""
+        data = stdin if isinstance(stdin, bytes) else stdin.encode("utf-8")
+        result = subprocess.run([EVAL, *args], input=data, capture_output=True, cwd=self.dir,
+                                timeout=60, **kwargs)
+        result.stdout = result.stdout.decode("utf-8", "surrogateescape")
+        result.stderr = result.stderr.decode("utf-8", "surrogateescape")
+        return result
 
     def assertExit(self, result, code, fragment="", stream="stderr"):
         text = getattr(result, stream)
@@ -79,6 +92,24 @@ class errors(Scratch):
         ("0,1\n2,3", 0, ""),  # no newline at the end
         # Accepted with a warning: abscissae out of order.
         ("0,1\n1,2\n1,3\n", 0, "warning: bad.csv:3: x = 1 is not above the previous x = 1 (line 2)"),
+        # Numbers beyond a double are not quietly infinity or zero; the
+        # words inf and nan, and the denormals, are numbers.
+        ("0,1\n1e999,2\n", 1, "bad.csv:2: x does not fit a double"),
+        ("0,1\n1,-1e999\n", 1, "bad.csv:2: y does not fit a double"),
+        ("0,1e-400\n1,2\n", 1, "bad.csv:1: y does not fit a double"),
+        ("0,1\n1,1e-310\n2,inf\n3,NaN\n4,-Infinity\n", 0, ""),
+        # Bytes that would act on a terminal, or cut the message, are shown.
+        (b"0,1\n1\x00x,2\n", 1, "bad.csv:2: x is not a number: '1\\x00x'"),
+        (b"0,1\n\x1b[2J,2\n", 1, "bad.csv:2: x is not a number: '\\x1b[2J'"),
+        (b"0,1\n\xc2\x9b1m,2\n", 1, "bad.csv:2: x is not a number: '\\xc2\\x9b1m'"),
+        (b"0,1\n\xb0,2\n", 1, "bad.csv:2: x is not a number: '\\xb0'"),
+        ("0,1\n\u00b5,2\n", 1, "bad.csv:2: x is not a number: '\u00b5'"),  # UTF-8 stays
+        ("\ufeffx,y\n0,1\n1,2\n".encode("utf-16-le"), 1, "bad.csv:1: UTF-16 text"),
+        ("\ufeffx,y\n0,1\n1,2\n".encode("utf-16-be"), 1, "bad.csv:1: UTF-16 text"),
+        # Other CSV dialects: the message names the option that reads them.
+        ("x;y\n0;1,5\n", 1, "bad.csv:1: expected 2 columns (x,y), found 1; for ';'-separated lines use --separator ';'"),
+        ("0;1,5\n", 1, "x is not a number: '0;1'; for ';'-separated lines use --separator ';' --decimal-comma"),
+        ("0\t1\n", 1, "found 1; for tab-separated lines use --separator tab"),
     ]
 
     def test_cases(self):
@@ -93,8 +124,54 @@ class errors(Scratch):
                     self.assertTrue(result.stderr.startswith("zantrix-eval: "), result.stderr)
                     self.assertEqual(result.stdout, "")
 
-    def test_missing_file(self):
-        self.assertExit(self.run_eval("nope.csv", "--at", "1"), 1, "nope.csv: cannot open file")
+    def test_files_that_cannot_be_read_say_why(self):
+        os.mkdir(os.path.join(self.dir, "tables"))
+        for path, fragment in (("nope.csv", "nope.csv: cannot open file: No such file or directory"),
+                               ("tables", "tables: cannot open file: is a directory"),
+                               (".", ".: cannot open file: is a directory")):
+            with self.subTest(path=path):
+                result = self.run_eval(path, "--at", "1")
+                self.assertExit(result, 1, fragment)
+                self.assertNotIn(":1:", result.stderr)
+
+    @unittest.skipIf(os.geteuid() == 0, "root reads any file")
+    def test_unreadable_file(self):
+        os.chmod(self.table("secret.csv", RAMP), 0)
+        self.assertExit(self.run_eval("secret.csv", "--at", "1"), 1,
+                        "secret.csv: cannot open file: Permission denied")
+
+    def test_long_line_rejected_in_memory_of_its_size(self):
+        # Four million separators: rejected in one pass, holding little more
+        # than the line (a field list would take hundreds of megabytes).
+        self.table("commas.csv", "0,1\n" + "," * 4_000_000 + "\n")
+        def limit():  # sanitizers need more address space than any such limit
+            if not SANITIZED:
+                resource.setrlimit(resource.RLIMIT_AS, (96 << 20, 96 << 20))
+        result = self.run_eval("commas.csv", "--at", "1", preexec_fn=limit)
+        self.assertExit(result, 1, "commas.csv:2: expected 2 columns (x,y), found 4000001")
+
+    @unittest.skipIf(SANITIZED, "sanitizers need more address space than any limit")
+    def test_out_of_memory_is_an_input_error(self):
+        # Room for the program, not for a table of a million points.
+        self.table("big.csv", "".join(f"{k},{k}\n" for k in range(1_000_000)))
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (16 << 20, 16 << 20))
+        result = self.run_eval("big.csv", "--at", "1", preexec_fn=limit)
+        self.assertExit(result, 1, "zantrix-eval: out of memory")
+
+    def test_failed_writes(self):
+        # A full disk (or a closed pipe's kind of failure) is an error, never
+        # a success with the output lost.
+        self.table("ramp.csv", RAMP)
+        cases = ((["ramp.csv", "--at", "1"], ""), (["ramp.csv"], "1\n2\n"),
+                 (["--csv", "ramp.csv", "--at", "1"], ""), (["--version"], ""), (["--help"], ""))
+        for args, stdin in cases:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                result = subprocess.run([EVAL, *args], input=stdin.encode(), stdout=full,
+                                        stderr=subprocess.PIPE, cwd=self.dir, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(b"cannot write to standard output: No space left on device",
+                              result.stderr)
 
     def test_first_bad_file_stops(self):
         good = self.table("good.csv", RAMP)
@@ -104,8 +181,23 @@ class errors(Scratch):
 
     def test_bad_standard_input(self):
         self.table("ramp.csv", RAMP)
-        result = self.run_eval("ramp.csv", stdin="0.5\n\n# c\n1.5 kg\n")
-        self.assertExit(result, 1, "stdin:4: not a number: '1.5 kg'")
+        # standard input, the whole line as a fragment of the message
+        cases = [
+            ("0.5\n\n# c\n1.5 kg\n", "stdin:4: not a number: '1.5 kg'\n"),
+            ("1\nabc #c\r\n", "stdin:2: not a number: 'abc #c'\n"),  # no CR in it
+            (b"1\n2\x00\n", "stdin:2: not a number: '2\\x00'\n"),
+            (b"\x1b]0;title\x07\n", "stdin:1: not a number: '\\x1b]0;title\\x07'\n"),
+            ("1e999\n", "stdin:1: does not fit a double: '1e999'\n"),
+            ("-1e-400\n", "stdin:1: does not fit a double: '-1e-400'\n"),
+            ("\ufeff1\n".encode("utf-16-le"), "stdin:1: UTF-16 text"),
+        ]
+        for stdin, fragment in cases:
+            with self.subTest(stdin=stdin):
+                result = self.run_eval("ramp.csv", stdin=stdin)
+                self.assertExit(result, 1, fragment)
+                self.assertNotIn("\r", result.stderr)
+                self.assertNotIn("\x00", result.stderr)
+                self.assertNotIn("\x1b", result.stderr)
 
     def test_unloadable_library(self):
         self.table("ramp.csv", RAMP)
@@ -157,6 +249,10 @@ class usage(Scratch):
         (["ramp.csv", "--name", "late"], "--name 'late' is not followed by a file"),
         (["ramp.csv", "--plot", ""], "--plot needs a file name"),
         (["ramp.csv", "--lib"], "--lib needs a value"),
+        (["ramp.csv", "--at", "1e999"], "--at: not a list of numbers: '1e999'"),
+        (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';' or tab, not ':'"),
+        (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';' or --separator tab"),
+        (["ramp.csv", "--bogus\x1b[31m"], "unknown option '--bogus\\x1b[31m'"),
     ]
 
     def test_cases(self):
@@ -173,8 +269,17 @@ class usage(Scratch):
             with self.subTest(flag=flag):
                 result = self.run_eval(flag, "ignored.csv")
                 self.assertExit(result, 0, "usage: zantrix-eval", stream="stdout")
-                for part in ("--at", "--name", "--plot", "--lib", "examples:", "exit codes"):
+                for part in ("--at", "--name", "--plot", "--lib", "--csv", "--quiet",
+                             "--line-buffered", "--separator", "--decimal-comma", "--version",
+                             "examples:", "exit codes"):
                     self.assertIn(part, result.stdout)
+                codes = result.stdout.split("exit codes")[1]
+                self.assertEqual(re.findall(r"^  (\d+) ", codes, re.M), ["0", "1", "2", "16"])
+
+    def test_version(self):
+        result = self.run_eval("--version", "ignored.csv")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, f"zantrix-eval {VERSION}\n")
 
     def test_file_named_like_an_option(self):
         self.table("-ramp.csv", RAMP)
@@ -189,7 +294,8 @@ class evaluation(Scratch):
     def test_ramp_inside_and_beyond_both_ends(self):
         self.table("ramp.csv", RAMP)
         for args, stdin in ((["--at", "0.5,3", "--at=-1"], ""),
-                            ([], "0.5\n\n# a comment\n  3  \r\n-1\n")):
+                            ([], "0.5\n\n# a comment\n  3  \r\n-1\n"),
+                            ([], "\ufeff0.5\n3\n-1")):  # a byte order mark, no last LF
             with self.subTest(args=args, stdin=stdin):
                 result = self.run_eval("ramp.csv", *args, stdin=stdin)
                 self.assertExit(result, 0)
@@ -227,6 +333,87 @@ class evaluation(Scratch):
         result = self.run_eval("--lib", LIB, "ramp.csv", "--at", "3")
         self.assertExit(result, 0)
         self.assertEqual(evaluations(result.stdout), [("ramp", 3, 30)])
+
+    def test_shortest_round_trip_form(self):
+        self.table("same.csv", "0,0\n1,1\n")  # y = x
+        # abscissa, as printed
+        cases = [("288.15", "288.15"), ("0.1", "0.1"), ("-2.5", "-2.5"), ("3", "3"),
+                 ("1e-310", "1e-310"), ("4.9e-324", "5e-324"), ("1.7976931348623157e308",
+                 "1.7976931348623157e+308"), ("0.0001", "1e-04"), ("123456789", "123456789"),
+                 ("0x1.8p1", "3"), ("+7", "7"), ("-0", "-0"), ("inf", "inf"), ("-inf", "-inf"),
+                 ("nan", "nan")]
+        result = self.run_eval("same.csv", "--at", ",".join(c[0] for c in cases))
+        self.assertExit(result, 0)
+        lines = result.stdout.splitlines()[1:]
+        self.assertEqual([l.split(", ")[1] for l in lines], [c[1] for c in cases])
+        # Over many values: the digits are Python's shortest ones, and read back.
+        values = [1 / 3, 2 / 3, 0.1 + 0.2, 1e23, 5e-324, 2.2250738585072014e-308, 1e16, 12345.678,
+                  9007199254740993.0, 0.3, 100.0, 1.5e300] + [k * 0.001 for k in range(1, 200, 7)]
+        result = self.run_eval("same.csv", "--at", ",".join(map(repr, values)))
+        for line, v in zip(result.stdout.splitlines()[1:], values):
+            text = line.split(", ")[1]
+            self.assertEqual(float(text), v)
+            digits = lambda t: re.sub(r"e.*", "", t).replace(".", "").strip("0")
+            self.assertEqual(digits(text), digits(repr(v)), f"{text} for {v!r}")
+
+    def test_csv_output_and_quiet(self):
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        result = self.run_eval("--csv", "--name", 'a,"b"', "ramp.csv", "flat.csv", "--at", "0.5,3")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, 'table,x,y\n"a,""b""",0.5,5\n"a,""b""",3,30\n'
+                                        "flat,0.5,7\nflat,3,7\n")
+        result = self.run_eval("--quiet", "ramp.csv", "--at", "1", "--plot", "p.svg")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, "ramp, 1, 10\n")
+        self.assertEqual(result.stderr, "")
+
+    def test_decimal_comma_hint(self):
+        self.table("semi.csv", "0;1\n1;2,5\n")
+        result = self.run_eval("--separator", ";", "semi.csv", "--at", "1")
+        self.assertExit(result, 1, "semi.csv:2: y is not a number: '2,5'; for decimal commas use --decimal-comma")
+
+    def test_other_csv_dialects(self):
+        self.table("semi.csv", "x;y\n0;1,5\n1;2,5\n")
+        self.table("tabs.csv", "x\ty\n0\t1.5\n1\t2.5\n")
+        self.table("tabcomma.csv", "0\t1,5\n1\t2,5\n")
+        for args in (["--separator", ";", "--decimal-comma", "semi.csv"],
+                     ["--separator=tab", "tabs.csv"], ["--separator", "\t", "tabs.csv"],
+                     ["--decimal-comma", "--separator", "tab", "tabcomma.csv"]):
+            with self.subTest(args=args):
+                result = self.run_eval("--quiet", *args, stdin="0,5\n" if "--decimal-comma" in args else "0.5\n")
+                self.assertExit(result, 0)
+                self.assertEqual(evaluations(result.stdout)[0][1:], (0.5, 2.0))
+
+    def test_standard_input_is_answered_as_it_is_read(self):
+        # As a co-process: each answer arrives before the next question is
+        # written, on a pipe with --line-buffered and without.
+        self.table("ramp.csv", RAMP)
+        for extra in (["--line-buffered"], []):
+            with self.subTest(extra=extra):
+                child = subprocess.Popen([EVAL, "--quiet", *extra, "ramp.csv"], cwd=self.dir,
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE)
+                try:
+                    for v, want in (("0.5", b"ramp, 0.5, 5\n"), ("3", b"ramp, 3, 30\n")):
+                        child.stdin.write(v.encode() + b"\n")
+                        child.stdin.flush()
+                        ready, _, _ = select.select([child.stdout], [], [], 10)
+                        self.assertTrue(ready, f"no answer to {v} while standard input is open")
+                        self.assertEqual(child.stdout.readline(), want)
+                finally:
+                    child.stdin.close()
+                    child.wait(timeout=60)
+                self.assertEqual(child.returncode, 0)
+                child.stdout.close()
+                child.stderr.close()
+
+    def test_standard_input_every_table_per_abscissa(self):
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        result = self.run_eval("--quiet", "ramp.csv", "flat.csv", stdin="\ufeff1\n2\n")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, "ramp, 1, 10\nflat, 1, 7\nramp, 2, 20\nflat, 2, 7\n")
 
     def test_empty_standard_input(self):
         self.table("ramp.csv", RAMP)
@@ -304,6 +491,58 @@ class plot(Scratch):
         panel = self.plot("zigzag.csv", "--at", "-5,25").find(f"{SVG}g[@class='panel']")
         self.assertGreaterEqual(len(self.lines(panel, "interpolated")), 1)
         self.assertEqual(len(self.lines(panel, "extrapolated")), 2)
+
+    def test_text_in_any_encoding_is_valid_xml(self):
+        # Latin-1 bytes read as Latin-1, UTF-8 kept, control bytes blanked:
+        # the document always parses.
+        self.table("latin1.csv", b"temp \xb0C,\xb5m \x1b[1m\n0,0\n1,1\n")
+        self.table("utf8.csv", "temp \u00b0C,\u00b5m\n0,0\n1,1\n")
+        for name in ("latin1.csv", "utf8.csv"):
+            with self.subTest(name=name):
+                root = self.plot("--name", "t\x01<&>", name, "--at", "2")
+                texts = [t.text for t in root.iter(SVG + "text")]
+                self.assertIn("temp \u00b0C", texts)
+                self.assertTrue(any(t and t.startswith("\u00b5m") for t in texts), texts)
+                self.assertIn("table 1: t <&> (2 points)", texts)
+
+    def test_large_table_reduced_to_the_pixels(self):
+        # 200,000 points, all 0 but one spike: a small file that still shows
+        # the spike, and no markers piled on each other.
+        n = 200_000
+        self.table("big.csv", "".join(f"{k},{1 if k == 123_457 else 0}\n" for k in range(n)))
+        root = self.plot("big.csv", "--at", "-1000")
+        self.assertLess(os.path.getsize(os.path.join(self.dir, "out.svg")), 1 << 20)
+        panel = root.find(f"{SVG}g[@class='panel']")
+        solid = self.lines(panel, "interpolated")
+        self.assertEqual(len(solid), 1)
+        ys = [float(p.split(",")[1]) for p in solid[0].get("points").split()]
+        self.assertLess(len(ys), 4 * 720)
+        self.assertEqual(len(set(ys)), 2)  # the zero line and the spike's top
+        self.assertEqual([c for c in panel.iter(SVG + "circle")], [])
+        small = self.table("small.csv", RAMP)
+        panel = self.plot(small).find(f"{SVG}g[@class='panel']")
+        self.assertEqual(len([c for c in panel.iter(SVG + "circle")]), 3)
+
+    def test_points_that_cannot_be_drawn_are_counted(self):
+        self.table("holes.csv", "0,1\n1,nan\n2,3\n3,inf\n4,2\n5,5\n")
+        panel = self.plot("holes.csv", "--at", "4.5,nan,2.5").find(f"{SVG}g[@class='panel']")
+        note = panel.find(f"{SVG}text[@class='note']")
+        self.assertEqual(note.text, "2 table points and 2 values asked for not drawn: NaN or infinite")
+        self.assertEqual(len([c for c in panel.iter(SVG + "circle")]), 4)
+        self.assertEqual(len([p for p in panel.iter(SVG + "path") if p.get("class") == "value"]), 1)
+        clean = self.plot(self.table("ramp.csv", RAMP)).find(f"{SVG}g[@class='panel']")
+        self.assertIsNone(clean.find(f"{SVG}text[@class='note']"))
+
+    def test_both_bands_labelled(self):
+        # Narrow bands (no abscissa beyond the table) get the word upright,
+        # wide ones across.
+        self.table("ramp.csv", RAMP)
+        for at, upright in (("0.5", 2), ("-2,4", 0)):
+            with self.subTest(at=at):
+                panel = self.plot("ramp.csv", "--at", at).find(f"{SVG}g[@class='panel']")
+                labels = [t for t in panel.iter(SVG + "text") if t.get("class") == "band-label"]
+                self.assertEqual([t.text for t in labels], ["extrapolated"] * 2)
+                self.assertEqual(len([t for t in labels if t.get("transform")]), upright)
 
     def test_unwritable_plot(self):
         self.table("ramp.csv", RAMP)

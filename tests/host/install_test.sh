@@ -82,7 +82,7 @@ echo "pkg-config zantrix: built, linked and ran without LD_LIBRARY_PATH"
 
 # The installed zantrix-eval finds the installed library by itself.
 out=$("$prefix/bin/zantrix-eval" "$prefix/share/zantrix/examples/water-density.csv" --at 4)
-grep -qx "water-density, 4, 999.97000000000003" <<<"$out" ||
+grep -qx "water-density, 4, 999.97" <<<"$out" ||
     fail "installed zantrix-eval printed: $out"
 echo "installed zantrix-eval: ran with the installed library"
 

@@ -1,0 +1,84 @@
+#include "numtext.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace zantrixhost {
+
+namespace {
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+numparse parse_unsigned(std::string_view text, double& value) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+    auto format = std::chars_format::general;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2); // from_chars reads hexadecimal without its prefix
+        format = std::chars_format::hex;
+        if (text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, format);
+    if (ptr != end) return numparse::not_a_number;
+    if (ec == std::errc::result_out_of_range) return numparse::out_of_range;
+    return ec == std::errc{} ? numparse::ok : numparse::not_a_number;
+}
+
+} // namespace
+
+numparse parse_number(std::string_view field, double& value, char decimal) {
+    std::string_view text = trim_blanks(field);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    numparse status;
+    if (decimal == '.' || text.find(decimal) == std::string_view::npos) {
+        status = parse_unsigned(text, value);
+    } else {
+        // A decimal comma becomes a point in a copy. With both marks, or
+        // that long, the field is no number.
+        std::array<char, 128> copy{};
+        if (text.size() > copy.size() || text.find('.') != std::string_view::npos)
+            return numparse::not_a_number;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            copy[k] = text[k] == decimal ? '.' : text[k];
+        status = parse_unsigned({copy.data(), text.size()}, value);
+    }
+    if (status == numparse::ok && negative) value = -value;
+    return status;
+}
+
+char* format_number(double v, char* out) {
+    // to_chars spells the special values "inf", "-inf", "nan" and "-nan"
+    // on every platform, as printf does not.
+    return std::to_chars(out, out + number_chars, v).ptr;
+}
+
+std::string number_text(double v) {
+    char text[number_chars];
+    return {text, format_number(v, text)};
+}
+
+std::string fixed_text(double v, int decimals) {
+    char text[400]; // the largest double has 309 digits before the point
+    return {text,
+            std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr};
+}
+
+std::string general_text(double v, int digits) {
+    char text[number_chars + 40];
+    return {text,
+            std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr};
+}
+
+} // namespace zantrixhost

@@ -1,0 +1,40 @@
+// Platform seam for the host's input and output: files by descriptor, read
+// and written in large blocks without the C library's buffering, so that
+// standard input can be served as it arrives and every failed write is seen.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zantrixhost {
+
+constexpr int stdin_fd = 0;
+constexpr int stdout_fd = 1;
+
+// Opens `path` for reading; -1 with the reason ("is a directory", "No such
+// file or directory", ...) in `error`.
+int open_input(const std::string& path, std::string& error);
+
+// The size of the file open as `fd` in bytes; 0 when it is not a regular
+// file or its size is unknown.
+std::size_t input_size(int fd);
+
+// Reads at most `size` bytes, as many as are there without waiting for
+// more: the count, 0 at the end, -1 on failure with errno set.
+long read_some(int fd, char* data, std::size_t size);
+
+// Writes all of `data`; false on failure with errno set.
+bool write_all(int fd, const char* data, std::size_t size);
+
+// Closes `fd`; false on failure (a write the system had deferred) with
+// errno set.
+bool close_fd(int fd);
+
+// Whether `fd` is a terminal (or a console).
+bool is_terminal(int fd);
+
+// Standard input is read as the bytes it carries (line ends are handled by
+// the reader). Standard output keeps the platform's line ends.
+void binary_standard_input();
+
+} // namespace zantrixhost

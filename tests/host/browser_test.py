@@ -1,0 +1,261 @@
+"""zantrix-eval's plots in a real browser: headless Chromium.
+
+    ZANTRIX_EVAL=... ZANTRIX_CHROMIUM=... ZANTRIX_EXAMPLES=... browser_test.py [-v] [--keep DIR]
+
+Plots the demo's tables and awkward ones (a Latin-1 header, 10^6 points, NaN
+values, negative and tiny ranges), then for each SVG:
+
+- loads it in Chromium and reads the document back: no XML error page, an
+  <svg> root, and each "extrapolated" label's box as the browser lays it out
+  clear of the curve and the markers;
+- renders it to PNG: the picture is not empty, and the panel's colour is
+  there (the curve was drawn).
+
+A deliberately broken SVG checks that an error page is seen. --keep DIR
+keeps the SVGs and PNGs there, to be looked at.
+"""
+
+import concurrent.futures
+import json
+import math
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+EVAL = os.environ.get("ZANTRIX_EVAL", "")
+CHROMIUM = os.environ.get("ZANTRIX_CHROMIUM", "")
+EXAMPLES = os.environ.get("ZANTRIX_EXAMPLES", "")
+KEEP = None
+
+# The flags for a quiet, self-contained headless run.
+FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--hide-scrollbars", "--allow-file-access-from-files", "--virtual-time-budget=5000"]
+
+# Loads the SVG into a frame of its own size and reports what the browser
+# made of it in <pre id="result">: the root element, an error page, and
+# every band label whose box meets the data.
+PROBE = """<!DOCTYPE html>
+<html><body style="margin:0">
+<iframe id="plot" src="%(svg)s" width="%(width)d" height="%(height)d"
+        style="border:0;display:block"></iframe>
+<pre id="result">pending</pre>
+<script>
+function meets(r, a, b) {  // segment a-b against rectangle r (Liang-Barsky)
+  let t0 = 0, t1 = 1;
+  const dx = b[0] - a[0], dy = b[1] - a[1];
+  const p = [-dx, dx, -dy, dy], q = [a[0] - r.left, r.right - a[0], a[1] - r.top, r.bottom - a[1]];
+  for (let k = 0; k < 4; k++) {
+    if (p[k] === 0) { if (q[k] < 0) return false; continue; }
+    const t = q[k] / p[k];
+    if (p[k] < 0) t0 = Math.max(t0, t); else t1 = Math.min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+function probe() {
+  const doc = document.getElementById('plot').contentDocument;
+  const out = {ms: Math.round(performance.now()),
+               root: doc && doc.documentElement ? doc.documentElement.localName : null,
+               error: !doc || !!doc.querySelector('parsererror'), labels: 0, covered: []};
+  if (!out.error) {
+    for (const label of doc.querySelectorAll('.band-label')) {
+      out.labels++;
+      const r = label.getBoundingClientRect();
+      const panel = label.closest('.panel');
+      for (const line of panel.querySelectorAll('polyline')) {
+        const pts = line.getAttribute('points').trim().split(/\\s+/).map(p => p.split(',').map(Number));
+        for (let k = 1; k < pts.length; k++)
+          if (meets(r, pts[k - 1], pts[k])) { out.covered.push([label.textContent, 'curve', pts[k]]); break; }
+      }
+      for (const mark of panel.querySelectorAll('circle.point, path.value')) {
+        const m = mark.getBoundingClientRect();
+        if (m.left < r.right && r.left < m.right && m.top < r.bottom && r.top < m.bottom)
+          out.covered.push([label.textContent, 'marker', [m.left, m.top]]);
+      }
+    }
+  }
+  document.getElementById('result').textContent = JSON.stringify(out);
+}
+document.getElementById('plot').addEventListener('load', probe);
+</script>
+</body></html>
+"""
+
+
+def png_pixels(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB(A) PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(step, stride):
+                line[i] = (line[i] + line[i - step]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - step] if i >= step else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - step] if i >= step else 0
+                b, c = previous[i], previous[i - step] if i >= step else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, step)])
+        previous = line
+    return width, height, rows
+
+
+class browser(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls._dir = tempfile.TemporaryDirectory()
+        cls.dir = KEEP or cls._dir.name
+        os.makedirs(cls.dir, exist_ok=True)
+        cls.plots = {}  # name: (svg path, panels, colour of panel 1)
+        cls.make_plots()
+        cls.results = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+            for name, outcome in zip(cls.plots, pool.map(cls.render, cls.plots)):
+                cls.results[name] = outcome
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._dir.cleanup()
+
+    @classmethod
+    def write(cls, name, content):
+        path = os.path.join(cls.dir, name)
+        with open(path, "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode())
+        return path
+
+    @classmethod
+    def plot(cls, name, *args, panels=1):
+        svg = os.path.join(cls.dir, name + ".svg")
+        subprocess.run([EVAL, "--quiet", *args, "--plot", svg], check=True, cwd=cls.dir,
+                       stdout=subprocess.DEVNULL, timeout=300)
+        cls.plots[name] = (svg, panels)
+
+    @classmethod
+    def make_plots(cls):
+        cls.plot("demo", os.path.join(EXAMPLES, "standard-atmosphere.csv"),
+                 os.path.join(EXAMPLES, "water-density.csv"),
+                 "--at", "-5,0,4,11,25,47,84.852,100,110", panels=2)
+        cls.write("latin1.csv", b"temp \xb0C,density \xb5g\n0,1\n10,3\n20,2\n")
+        cls.plot("latin1", "latin1.csv", "--at", "-5,25")
+        rng = random.Random(7)
+        lines = [f"{k},{math.sin(k / 20000) * 10 + rng.gauss(0, 0.3) + (25 if k == 500000 else 0)!r}\n"
+                 for k in range(10**6)]
+        cls.write("million.csv", "x,y\n" + "".join(lines))
+        cls.plot("million", "million.csv", "--at", "250000,750000")
+        cls.write("holes.csv", "x,y\n0,1\n1,nan\n2,3\n3,inf\n4,2\n5,5\n6,-inf\n7,4\n")
+        cls.plot("holes", "holes.csv", "--at", "4.5,nan,-1,9")
+        cls.write("negative.csv", "x,y\n-500,-20\n-400,-80\n-100,-30\n")
+        cls.plot("negative", "negative.csv", "--at", "-450")
+        cls.write("tiny.csv", "x,y\n-3e-9,-5e-12\n-2e-9,-7e-12\n-1e-9,-6.5e-12\n")
+        cls.plot("tiny", "tiny.csv", "--at", "-4e-9,0")
+        # Not from zantrix-eval: shows that an error page is recognised.
+        cls.plots["broken"] = (cls.write("broken.svg", b'<svg xmlns="http://www.w3.org/2000/svg">'
+                                                        b'<text>\xb0</text></svg>'), 0)
+
+    @classmethod
+    def chromium(cls, name, *args):
+        profile = tempfile.mkdtemp(prefix="chromium-", dir=cls.dir)
+        try:
+            return subprocess.run([CHROMIUM, *FLAGS, f"--user-data-dir={profile}", *args],
+                                  capture_output=True, text=True, timeout=120)
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+
+    @classmethod
+    def render(cls, name):
+        svg, panels = cls.plots[name]
+        height = 56 + max(panels, 1) * 330
+        probe = cls.write(name + ".html", PROBE % {"svg": os.path.basename(svg), "width": 820,
+                                                    "height": height})
+        dom = cls.chromium(name, "--dump-dom", "file://" + probe)
+        result = None
+        if '<pre id="result">' in dom.stdout:
+            text = dom.stdout.split('<pre id="result">')[1].split("</pre>")[0]
+            result = json.loads(text.replace("&quot;", '"').replace("&amp;", "&")) \
+                if text != "pending" else None
+        png = os.path.join(cls.dir, name + ".png")
+        cls.chromium(name, f"--window-size=820,{height}", f"--screenshot={png}", "file://" + svg)
+        return result, png, os.path.getsize(svg)
+
+    def picture(self, png):
+        width, height, rows = png_pixels(png)
+        colours = {}
+        for row in rows[::2]:
+            for p in row[::2]:
+                colours[p] = colours.get(p, 0) + 1
+        return width, height, colours
+
+    def test_plots(self):
+        for name, (svg, panels) in self.plots.items():
+            if name == "broken":
+                continue
+            with self.subTest(plot=name):
+                result, png, size = self.results[name]
+                if result:  # for the record: the page with its plot loaded, not a limit
+                    print(f"{name}: {size} bytes, loaded after {result['ms']} ms", file=sys.stderr)
+                self.assertLess(size, 1 << 20, "SVG bytes")
+                self.assertIsNotNone(result, "the probe did not run")
+                self.assertFalse(result["error"], "Chromium shows an XML error page")
+                self.assertEqual(result["root"], "svg")
+                self.assertEqual(result["labels"], 2 * panels, "one label a band")
+                self.assertEqual(result["covered"], [], "labels over the data")
+                self.assertTrue(os.path.exists(png), "no picture")
+                _, _, colours = self.picture(png)
+                white = colours.get((255, 255, 255), 0)
+                total = sum(colours.values())
+                self.assertLess(white, 0.97 * total, "an empty picture")
+                blue = sum(n for (r, g, b), n in colours.items()
+                           if abs(r - 0x1f) < 40 and abs(g - 0x77) < 40 and abs(b - 0xb4) < 40)
+                self.assertGreater(blue, 150, "no curve in the first panel's colour")
+
+    def test_error_page_is_recognised(self):
+        result, _, _ = self.results["broken"]
+        self.assertTrue(result is None or result["error"] or result["root"] != "svg", result)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if "--keep" in args:
+        KEEP = os.path.abspath(args[args.index("--keep") + 1])
+        del args[args.index("--keep"):args.index("--keep") + 2]
+    if not (EVAL and CHROMIUM and EXAMPLES):
+        sys.exit(__doc__)
+    verbosity = 2 if "-v" in args else 1
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(browser)
+    outcome = unittest.TextTestRunner(verbosity=verbosity).run(suite)
+    sys.exit(0 if outcome.wasSuccessful() else 1)
