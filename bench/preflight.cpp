@@ -27,9 +27,12 @@ bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
 }
 
+#if defined(ZANTRIX_BENCH_GSL)
+// GSL computes the lerp in another order: agreement to a rounding.
 bool close(double a, double b) {
     return std::fabs(a - b) <= 1e-12 * (1 + std::fabs(b));
 }
+#endif
 
 } // namespace
 
