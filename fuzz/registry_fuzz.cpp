@@ -89,10 +89,10 @@ struct model {
 };
 
 void clear_registry() {
-    for (int32_t k = 1; k <= zantrix::tablecount; ++k)
+    for (int32_t k = 1; k <= zantrix::tablecount.load(); ++k)
         zantrix::tabledelete(zantrix::tableregistry[k - 1]);
     std::memset(static_cast<void*>(zantrix::tableregistry), 0, sizeof zantrix::tableregistry);
-    zantrix::tablecount = 0;
+    zantrix::tablecount.store(0);
 }
 
 bool same_bits(const double* a, const std::vector<double>& b) {
@@ -102,7 +102,7 @@ bool same_bits(const double* a, const std::vector<double>& b) {
 }
 
 void check_registry(const model& m) {
-    require(zantrix::tablecount == static_cast<int32_t>(m.tables.size()), "table count");
+    require(zantrix::tablecount.load() == static_cast<int32_t>(m.tables.size()), "table count");
     int64_t held = 0;
     for (size_t k = 0; k < m.tables.size(); ++k) {
         const zantrix::tablerecord& rec = zantrix::tableregistry[k];
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: {
             const double v = in.value();
             ytable(m, nullptr, v);
-            for (int32_t number = -1; number <= zantrix::tablecount + 2; ++number)
+            for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
                 ytable(m, &number, v);
             break;
         }

@@ -143,7 +143,7 @@ void check_record(const tablerecord& rec, const modeltable& t) {
 }
 
 void check_all(const state& s) {
-    require(tablecount == s.count, "table count");
+    require(tablecount.load() == s.count, "table count");
     int64_t held = 0;
     for (int32_t k = 0; k < s.count; ++k) {
         check_record(tableregistry[k], s.slots[k]);
@@ -308,10 +308,10 @@ void evaluate(fuzzinput& in, state& s) {
 }
 
 void clear(state& s) {
-    for (int32_t k = 1; k <= tablecount; ++k)
+    for (int32_t k = 1; k <= tablecount.load(); ++k)
         tabledelete(tableregistry[k - 1]);
     std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
-    tablecount = 0;
+    tablecount.store(0);
     if (s.localmodel) tabledelete(s.local);
     s.localmodel.reset();
 }

@@ -20,10 +20,10 @@ using namespace zantrix;
 
 // Empties the registry as a fresh load would leave it.
 inline void clear_registry() {
-    for (int32_t k = 1; k <= tablecount; ++k)
+    for (int32_t k = 1; k <= tablecount.load(); ++k)
         tabledelete(tableregistry[k - 1]);
     std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
-    tablecount = 0;
+    tablecount.store(0);
 }
 
 class RegistryTest : public ::testing::Test {

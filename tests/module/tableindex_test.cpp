@@ -44,8 +44,9 @@ class filled {
     // The record's own single evaluation, where it has one, against the
     // lerp on the scan's interval, bit for bit.
     bool quick_is_exact(double v) const {
-        if (rec_.quick == nullptr) return rec_.search == searchkind::scan;
-        return same_result(rec_.quick(rec_, v),
+        const quickvaluefn quick = rec_.quick.load();
+        if (quick == nullptr) return rec_.search == searchkind::scan;
+        return same_result(quick(rec_, v),
                            tablelerp(x_.data(), y_.data(), static_cast<size_t>(scanned(v)), v));
     }
 
