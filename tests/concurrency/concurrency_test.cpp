@@ -1,13 +1,16 @@
-// Concurrent readers: once tables are registered, yTable may run on many
-// threads at once. Eight threads released together evaluate a mix of
-// tables -- bisected, scanned, degenerate and unknown -- and every result
-// must be the single-threaded one. Under ThreadSanitizer (the tsan preset)
-// the same runs must report no race.
+// Concurrent calls. Once tables are registered, yTable may run on many
+// threads at once; NewTable calls may overlap each other, and yTable on one
+// table may overlap NewTable on another. Every result must be the
+// single-threaded one, and under ThreadSanitizer (the tsan preset) the same
+// runs must report no race. The program is portable: the same tests run in
+// every build that can run them, Windows ones included.
 #include "../exports/harness.h"
 
+#include <atomic>
 #include <cmath>
 #include <latch>
 #include <limits>
+#include <set>
 #include <thread>
 
 namespace zantrixtest {
@@ -19,22 +22,35 @@ constexpr int calls_per_thread = 1000000;
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
+struct table {
+    std::string name;
+    std::vector<double> x, y;
+};
+
+// The value the plain reference gives for a table at v.
+double expected_value(const table& t, double v) {
+    return reference_value(t.x.data(), t.y.data(), static_cast<int32_t>(t.x.size()), 0, v);
+}
+
 struct query {
     double v;
     int32_t number;
     bool null_number;
 };
 
-using Concurrency = Exports;
-
-TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
-    struct table {
-        std::string name;
-        std::vector<double> x, y;
-    };
+// Tables of every kind a reader meets -- guided, scanned, degenerate --
+// registered as 1..6, and queries over them, over numbers that denote none
+// and the null number, at abscissae inside, on, between and beyond the
+// points, with their single-threaded results.
+struct readerset {
     std::vector<table> tables;
-    {
-        table ordered{"ordered", {}, {}}; // 4096 ascending points: bisection
+    std::vector<query> queries;
+    std::vector<uint64_t> expected;
+
+    // Registers the tables and takes the single-threaded results, checked
+    // against the plain reference; false (and a test failure) on a mismatch.
+    bool registerwith(const zantrixhost::library& lib) {
+        table ordered{"ordered", {}, {}}; // 4096 ascending points: the guide
         for (int k = 0; k < 4096; ++k) {
             ordered.x.push_back(k * 0.25 - 100);
             ordered.y.push_back(std::sin(k * 0.01) * 1000);
@@ -50,34 +66,55 @@ TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
         tables.push_back({"two", {0, 1}, {0.7, 0.1}});
         tables.push_back({"one", {4}, {-2.5}});
         tables.push_back({"none", {}, {}});
-    }
-    for (size_t t = 0; t < tables.size(); ++t)
-        ASSERT_EQ(add(tables[t].name, tables[t].x, tables[t].y), static_cast<int32_t>(t + 1));
-    const auto registered = static_cast<int32_t>(tables.size());
-
-    // Queries over every table, numbers that denote none, and the null
-    // number, at abscissae inside, on, between and beyond the points.
-    std::vector<query> queries;
-    const double special[] = {nan, inf, -inf, 0.0, -0.0, 1, 3, 4, 1e300};
-    for (int k = 0; k < 4096; ++k) {
-        const double v = k % 13 == 0 ? special[(k / 13) % 9] : (k * 0.37) - 150;
-        const int32_t number = k % 11 == 0 ? 0 : k % 23 == 0 ? registered + 1 : 1 + k % registered;
-        queries.push_back({v, number, k % 97 == 0});
-    }
-
-    // Single-threaded results, checked against the plain reference.
-    std::vector<uint64_t> expected;
-    for (const auto& q : queries) {
-        const double r = lib.ytable(&q.v, q.null_number ? nullptr : &q.number);
-        double want = 0.0;
-        if (!q.null_number && q.number >= 1 && q.number <= registered) {
-            const table& t = tables[q.number - 1];
-            want =
-                reference_value(t.x.data(), t.y.data(), static_cast<int32_t>(t.x.size()), 0, q.v);
+        for (size_t t = 0; t < tables.size(); ++t) {
+            const auto n = static_cast<int32_t>(tables[t].x.size());
+            const std::string& name = tables[t].name;
+            const int32_t number = lib.newtable(tables[t].x.data(), tables[t].y.data(), &n,
+                                                name.data(), static_cast<int32_t>(name.size()));
+            EXPECT_EQ(number, static_cast<int32_t>(t + 1)) << name;
+            if (number != static_cast<int32_t>(t + 1)) return false;
         }
-        ASSERT_TRUE(same_result(r, want)) << "v " << q.v << ", number " << q.number;
-        expected.push_back(bits(r));
+        const auto registered = static_cast<int32_t>(tables.size());
+
+        const double special[] = {nan, inf, -inf, 0.0, -0.0, 1, 3, 4, 1e300};
+        for (int k = 0; k < 4096; ++k) {
+            const double v = k % 13 == 0 ? special[(k / 13) % 9] : (k * 0.37) - 150;
+            // Numbers that denote no table: 0, -1 and 31, never a table's
+            // (the writers below take 7..30).
+            const int32_t number = k % 11 == 0   ? 0
+                                   : k % 23 == 0 ? (k % 2 == 0 ? -1 : 31)
+                                                 : 1 + k % registered;
+            queries.push_back({v, number, k % 97 == 0});
+        }
+        for (const auto& q : queries) {
+            const double r = lib.ytable(&q.v, q.null_number ? nullptr : &q.number);
+            const bool denotes = !q.null_number && q.number >= 1 && q.number <= registered;
+            const double want = denotes ? expected_value(tables[q.number - 1], q.v) : 0.0;
+            EXPECT_TRUE(same_result(r, want)) << "v " << q.v << ", number " << q.number;
+            if (!same_result(r, want)) return false;
+            expected.push_back(bits(r));
+        }
+        return true;
     }
+
+    // `calls` evaluations from query `from` on, cycling; the mismatches.
+    long evaluate(const zantrixhost::library& lib, size_t from, long calls) const {
+        long bad = 0;
+        size_t k = from % queries.size();
+        for (long call = 0; call < calls; ++call) {
+            const query& q = queries[k];
+            if (bits(lib.ytable(&q.v, q.null_number ? nullptr : &q.number)) != expected[k]) ++bad;
+            k = k + 1 == queries.size() ? 0 : k + 1;
+        }
+        return bad;
+    }
+};
+
+using Concurrency = Exports;
+
+TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
+    readerset readers;
+    ASSERT_TRUE(readers.registerwith(lib));
 
     std::latch start(threads);
     std::vector<long> mismatches(threads, 0);
@@ -85,21 +122,196 @@ TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
             start.arrive_and_wait();
-            const size_t n = queries.size();
-            size_t k = static_cast<size_t>(t) * 509; // each thread starts elsewhere
-            long bad = 0;
-            for (int call = 0; call < calls_per_thread; ++call) {
-                const query& q = queries[k];
-                if (bits(lib.ytable(&q.v, q.null_number ? nullptr : &q.number)) != expected[k])
-                    ++bad;
-                k = k + 1 == n ? 0 : k + 1;
-            }
-            mismatches[t] = bad;
+            // Each thread starts elsewhere in the queries.
+            mismatches[t] = readers.evaluate(lib, static_cast<size_t>(t) * 509, calls_per_thread);
         });
     for (auto& th : pool)
         th.join();
     for (int t = 0; t < threads; ++t)
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// Data set `round` of a writer's name: lengths that take every path of a
+// replacement (same counts: refilled in place; other counts: new arrays)
+// and every kind of search, some of them out of order (the scan).
+table writerdata(const std::string& name, int writer, int round) {
+    static const int lengths[] = {40, 40, 3, 300, 0, 1, 2, 17, 17, 1000};
+    const int nx = lengths[(round + writer) % 10];
+    table t{name, {}, {}};
+    for (int i = 0; i < nx; ++i) {
+        t.x.push_back(i * (1.0 + writer) + round * 0.125);
+        t.y.push_back(std::cos(i + round) * (writer + 1) + round);
+    }
+    if (round % 7 == 3 && nx >= 6) std::swap(t.x[2], t.x[4]);
+    return t;
+}
+
+TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables) {
+    readerset readers;
+    ASSERT_TRUE(readers.registerwith(lib));
+    const auto first = static_cast<int32_t>(readers.tables.size()) + 1; // 7
+    constexpr int names_per_writer = 3;                                 // 6 + 8 * 3 = 30 tables
+    constexpr int rounds = 120;
+
+    // Each writer registers and replaces its own names, and checks its own
+    // tables (nobody else writes them) after every registration.
+    std::latch start(2 * threads);
+    std::atomic<int> writing{threads};
+    std::vector<std::vector<int32_t>> numbers(threads, std::vector<int32_t>(names_per_writer, 0));
+    std::vector<std::vector<table>> last(threads, std::vector<table>(names_per_writer));
+    std::vector<long> writer_faults(threads, 0);
+    std::vector<long> reader_faults(threads, 0);
+    std::vector<long> reader_calls(threads, 0);
+    std::vector<std::thread> pool;
+    for (int w = 0; w < threads; ++w)
+        pool.emplace_back([&, w] {
+            start.arrive_and_wait();
+            for (int round = 0; round < rounds; ++round) {
+                for (int j = 0; j < names_per_writer; ++j) {
+                    const std::string name =
+                        "writer " + std::to_string(w) + "." + std::to_string(j);
+                    table t = writerdata(name, w, round * names_per_writer + j);
+                    const auto n = static_cast<int32_t>(t.x.size());
+                    const int32_t number = lib.newtable(t.x.data(), t.y.data(), &n, name.data(),
+                                                        static_cast<int32_t>(name.size()));
+                    if (round == 0) numbers[w][j] = number;
+                    if (number != numbers[w][j] || number < first || number > 30)
+                        ++writer_faults[w];
+                    for (size_t i = 0; i < t.x.size(); i += 7) {
+                        const double v = t.x[i] + 0.0625;
+                        if (!same_result(lib.ytable(&v, &number), expected_value(t, v)))
+                            ++writer_faults[w];
+                    }
+                    last[w][j] = std::move(t);
+                }
+            }
+            writing.fetch_sub(1);
+        });
+    // Readers on the tables registered before the start, until the writers
+    // are done.
+    for (int r = 0; r < threads; ++r)
+        pool.emplace_back([&, r] {
+            start.arrive_and_wait();
+            size_t from = static_cast<size_t>(r) * 509;
+            while (writing.load() > 0) {
+                reader_faults[r] += readers.evaluate(lib, from, 997);
+                reader_calls[r] += 997;
+                from += 997;
+            }
+        });
+    for (auto& th : pool)
+        th.join();
+
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(writer_faults[t], 0) << "writer " << t;
+        EXPECT_EQ(reader_faults[t], 0) << "reader " << t << ", of " << reader_calls[t] << " calls";
+    }
+
+    // The registry: the readers' tables as they were, each writer's name
+    // under one number of its own (7..30, all taken), holding its last
+    // data set; the next new name gets 0.
+    EXPECT_EQ(readers.evaluate(lib, 0, static_cast<long>(readers.queries.size())), 0);
+    std::set<int32_t> taken;
+    for (int w = 0; w < threads; ++w)
+        for (int j = 0; j < names_per_writer; ++j) {
+            const table& t = last[w][j];
+            taken.insert(numbers[w][j]);
+            std::vector<double> v = t.x;
+            for (const double a : t.x)
+                v.push_back(a + 0.3);
+            v.push_back(-1e9);
+            v.push_back(nan);
+            for (const double a : v)
+                ASSERT_TRUE(same_result(at(a, numbers[w][j]), expected_value(t, a)))
+                    << t.name << " at " << a;
+            // The name still leads to its number (registering the same data
+            // again changes nothing).
+            ASSERT_EQ(add(t.name, t.x, t.y), numbers[w][j]) << t.name;
+        }
+    EXPECT_EQ(taken.size(), static_cast<size_t>(30 - first + 1));
+    EXPECT_EQ(*taken.begin(), first);
+    EXPECT_EQ(*taken.rbegin(), 30);
+    EXPECT_EQ(add("one name too many", {0, 1}, {0, 1}), 0);
+}
+
+TEST_F(Concurrency, TwoThreadsReplacingOneNameLeaveOneDataSetWhole) {
+    // Two data sets of the same counts (refilled in place) and of other
+    // counts (arrays given back and obtained again).
+    for (const int other : {500, 37}) {
+        table a{"shared " + std::to_string(other), {}, {}};
+        table b = a;
+        for (int i = 0; i < 500; ++i) {
+            a.x.push_back(i);
+            a.y.push_back(i * 2.0);
+        }
+        for (int i = 0; i < other; ++i) {
+            b.x.push_back(i * 0.5);
+            b.y.push_back(-i * 3.0 - 1);
+        }
+        const int32_t number = add(a.name, a.x, a.y);
+        ASSERT_GT(number, 0);
+        std::latch start(2);
+        std::vector<long> faults(2, 0);
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 2; ++t)
+            pool.emplace_back([&, t] {
+                const table& mine = t == 0 ? a : b;
+                const auto n = static_cast<int32_t>(mine.x.size());
+                start.arrive_and_wait();
+                for (int round = 0; round < 300; ++round)
+                    if (lib.newtable(mine.x.data(), mine.y.data(), &n, mine.name.data(),
+                                     static_cast<int32_t>(mine.name.size())) != number)
+                        ++faults[t];
+            });
+        for (auto& th : pool)
+            th.join();
+        EXPECT_EQ(faults[0] + faults[1], 0);
+
+        // Whichever came last, the table is wholly its data set.
+        const auto holds = [&](const table& t) {
+            for (int i = -1; i <= 1000; ++i) {
+                const double v = i * 0.25;
+                if (!same_result(at(v, number), expected_value(t, v))) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(holds(a) || holds(b)) << a.name;
+    }
+}
+
+TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
+    for (int round = 0; round < 20; ++round) {
+        if (round > 0) { // a fresh library each round
+            zantrixhost::unload(lib);
+            std::string error;
+            ASSERT_TRUE(zantrixhost::load(library_path(), lib, error)) << error;
+        }
+        for (int k = 1; k <= 29; ++k)
+            ASSERT_EQ(add("table " + std::to_string(k), {0, 1}, {0, k * 1.0}), k);
+        const table racers[2] = {{"racer a", {0, 1, 2, 3}, {1, 2, 4, 8}},
+                                 {"racer b", {0, 1}, {-1, -2}}};
+        std::latch start(2);
+        int32_t got[2] = {-1, -1};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 2; ++t)
+            pool.emplace_back([&, t] {
+                const table& mine = racers[t];
+                const auto n = static_cast<int32_t>(mine.x.size());
+                start.arrive_and_wait();
+                got[t] = lib.newtable(mine.x.data(), mine.y.data(), &n, mine.name.data(),
+                                      static_cast<int32_t>(mine.name.size()));
+            });
+        for (auto& th : pool)
+            th.join();
+        ASSERT_TRUE((got[0] == 30 && got[1] == 0) || (got[0] == 0 && got[1] == 30))
+            << "round " << round << ": " << got[0] << " and " << got[1];
+        const table& winner = racers[got[0] == 30 ? 0 : 1];
+        const table& loser = racers[got[0] == 30 ? 1 : 0];
+        for (const double v : {-1.0, 0.5, 1.5, 2.5, 9.0})
+            ASSERT_TRUE(same_result(at(v, 30), expected_value(winner, v))) << "round " << round;
+        EXPECT_EQ(add(loser.name, loser.x, loser.y), 0) << "round " << round;
+        EXPECT_EQ(add(winner.name, winner.x, winner.y), 30) << "round " << round;
+    }
 }
 
 TEST_F(Concurrency, FirstCallsFromManyThreadsAtOnce) {
