@@ -314,6 +314,66 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
     }
 }
 
+TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
+    // One writer registers 30 new names in turn, tables of every kind, while
+    // readers poll every number: each result must be 0.0 (not registered
+    // yet) or exactly the new table's value, never one of a record half
+    // written. Under ThreadSanitizer a publication without release and
+    // acquire ordering is a race.
+    std::vector<table> tables;
+    for (int k = 1; k <= 30; ++k) {
+        static const int lengths[] = {1000, 2, 9, 0, 300, 1, 40, 17, 5000, 3};
+        const int nx = lengths[k % 10];
+        table t{"new " + std::to_string(k), {}, {}};
+        for (int i = 0; i < nx; ++i) {
+            t.x.push_back(i * 0.5 - k);
+            t.y.push_back(k + 1.0 / (i + 1));
+        }
+        if (k % 4 == 0 && nx >= 6) std::swap(t.x[2], t.x[3]); // the scan
+        tables.push_back(t);
+    }
+    const double probes[] = {-40.0, -0.75, 0.0, 0.3, 2.0, 1e4};
+    std::vector<std::vector<uint64_t>> expected(30);
+    for (int k = 0; k < 30; ++k)
+        for (const double v : probes)
+            expected[k].push_back(bits(expected_value(tables[k], v)));
+
+    constexpr int readers = threads - 1;
+    std::latch start(readers + 1);
+    std::atomic<bool> writing{true};
+    std::vector<long> faults(readers, 0);
+    std::vector<long> seen(readers, 0);
+    long misnumbered = 0;
+    std::vector<std::thread> pool;
+    pool.emplace_back([&] {
+        start.arrive_and_wait();
+        for (int k = 0; k < 30; ++k)
+            if (add(tables[k].name, tables[k].x, tables[k].y) != k + 1) ++misnumbered;
+        writing.store(false);
+    });
+    for (int r = 0; r < readers; ++r)
+        pool.emplace_back([&, r] {
+            start.arrive_and_wait();
+            bool last = false;
+            while (!last) {
+                last = !writing.load();
+                for (int32_t number = 1; number <= 30; ++number)
+                    for (size_t p = 0; p < std::size(probes); ++p) {
+                        const uint64_t got = bits(lib.ytable(&probes[p], &number));
+                        if (got == expected[number - 1][p])
+                            ++seen[r];
+                        else if (got != 0 || last)
+                            ++faults[r];
+                    }
+            }
+        });
+    for (auto& th : pool)
+        th.join();
+    EXPECT_EQ(misnumbered, 0);
+    for (int r = 0; r < readers; ++r)
+        EXPECT_EQ(faults[r], 0) << "reader " << r << " (" << seen[r] << " values of new tables)";
+}
+
 TEST_F(Concurrency, FirstCallsFromManyThreadsAtOnce) {
     // The library is fresh: all eight threads race to make its first call,
     // which sets up the floating-point environment once.
