@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <latch>
 #include <limits>
 #include <set>
 #include <thread>
@@ -110,13 +109,29 @@ struct readerset {
     }
 };
 
+// Releases threads together: each arrives, then spins (yielding) until all
+// have. Used instead of std::latch, whose wait hung now and then in the
+// MinGW runtime under wine.
+class startgate {
+  public:
+    explicit startgate(int count) : left_(count) {}
+    void arrive_and_wait() {
+        left_.fetch_sub(1);
+        while (left_.load() > 0)
+            std::this_thread::yield();
+    }
+
+  private:
+    std::atomic<int> left_;
+};
+
 using Concurrency = Exports;
 
 TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
     readerset readers;
     ASSERT_TRUE(readers.registerwith(lib));
 
-    std::latch start(threads);
+    startgate start(threads);
     std::vector<long> mismatches(threads, 0);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
@@ -155,7 +170,7 @@ TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables)
 
     // Each writer registers and replaces its own names, and checks its own
     // tables (nobody else writes them) after every registration.
-    std::latch start(2 * threads);
+    startgate start(2 * threads);
     std::atomic<int> writing{threads};
     std::vector<std::vector<int32_t>> numbers(threads, std::vector<int32_t>(names_per_writer, 0));
     std::vector<std::vector<table>> last(threads, std::vector<table>(names_per_writer));
@@ -250,7 +265,7 @@ TEST_F(Concurrency, TwoThreadsReplacingOneNameLeaveOneDataSetWhole) {
         }
         const int32_t number = add(a.name, a.x, a.y);
         ASSERT_GT(number, 0);
-        std::latch start(2);
+        startgate start(2);
         std::vector<long> faults(2, 0);
         std::vector<std::thread> pool;
         for (int t = 0; t < 2; ++t)
@@ -290,7 +305,7 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
             ASSERT_EQ(add("table " + std::to_string(k), {0, 1}, {0, k * 1.0}), k);
         const table racers[2] = {{"racer a", {0, 1, 2, 3}, {1, 2, 4, 8}},
                                  {"racer b", {0, 1}, {-1, -2}}};
-        std::latch start(2);
+        startgate start(2);
         int32_t got[2] = {-1, -1};
         std::vector<std::thread> pool;
         for (int t = 0; t < 2; ++t)
@@ -339,7 +354,7 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
             expected[k].push_back(bits(expected_value(tables[k], v)));
 
     constexpr int readers = threads - 1;
-    std::latch start(readers + 1);
+    startgate start(readers + 1);
     std::atomic<bool> writing{true};
     std::vector<long> faults(readers, 0);
     std::vector<long> seen(readers, 0);
@@ -377,7 +392,7 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
 TEST_F(Concurrency, FirstCallsFromManyThreadsAtOnce) {
     // The library is fresh: all eight threads race to make its first call,
     // which sets up the floating-point environment once.
-    std::latch start(threads);
+    startgate start(threads);
     std::vector<uint64_t> results(threads, ~uint64_t{0});
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
