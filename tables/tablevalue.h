@@ -27,12 +27,18 @@ struct quickcall {
 // tableregistry.h). The pointer is loaded once, with acquire ordering
 // (tablerecord.h): on x86 a plain load, and the record it publishes is
 // complete even while another thread registers another table.
+// The tests nest, each marked likely: the common case then runs straight
+// through to the call of its evaluation (on 32-bit x86 returning the x87
+// result as it comes, without a store and reload).
 [[gnu::always_inline]] inline quickcall steppedtable(const int32_t* number) {
-    if (number == nullptr) return {nullptr, nullptr};
-    const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
-    if (slot >= static_cast<uint32_t>(tableslots)) return {nullptr, nullptr};
-    const tablerecord& table = tableregistry[slot];
-    return {&table, table.quick.load(std::memory_order_acquire)};
+    if (number != nullptr) [[likely]] {
+        const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
+        if (slot < static_cast<uint32_t>(tableslots)) [[likely]] {
+            const tablerecord& table = tableregistry[slot];
+            return {&table, table.quick.load(std::memory_order_acquire)};
+        }
+    }
+    return {nullptr, nullptr};
 }
 
 // Column 1 of a steppedtable() at *x, by its search's own code.
