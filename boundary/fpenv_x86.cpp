@@ -4,6 +4,8 @@
 // The library's own arithmetic runs on SSE, so MXCSR gets its six
 // exception masks too (bits 7-12); its rounding, flush-to-zero and
 // denormals-are-zero bits are left as they are.
+// The known modes are MXCSR alone, for the same reason: the x87 unit does
+// none of the work they bracket.
 #include "fpenv.h"
 
 namespace zantrix {
