@@ -31,6 +31,7 @@
 #include "../tables/tablecount.h"
 #include "../tables/tablerecord.h"
 #include "../tables/tableregistry.h"
+#include "../tests/support/registry.h"
 #include "fuzzinput.h"
 #include "zantrix.h"
 
@@ -91,13 +92,6 @@ struct model {
                                             static_cast<int32_t>(t.x.size()), 0, v);
     }
 };
-
-void clear_registry() {
-    for (int32_t k = 1; k <= zantrix::tablecount.load(); ++k)
-        zantrix::tabledelete(zantrix::tableregistry[k - 1]);
-    std::memset(static_cast<void*>(zantrix::tableregistry), 0, sizeof zantrix::tableregistry);
-    zantrix::tablecount.store(0);
-}
 
 bool same_bits(const double* a, const std::vector<double>& b) {
     for (size_t k = 0; k < b.size(); ++k)
@@ -172,7 +166,7 @@ void ytable(const model& m, int mode, const int32_t* number, double v) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    clear_registry();
+    zantrixtest::clear_registry();
     fuzzinput in(data, size);
     model m;
     while (!in.empty()) {
@@ -221,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         }
     }
-    clear_registry();
+    zantrixtest::clear_registry();
     require(zantrix::storage_inuse() == 0, "storage left after clearing the registry");
     return 0;
 }

@@ -37,6 +37,7 @@
 #include "../tables/tablecount.h"
 #include "../tables/tablelookup.h"
 #include "../tables/tableregistry.h"
+#include "../tests/support/registry.h"
 #include "fuzzinput.h"
 
 #include <sanitizer/asan_interface.h>
@@ -322,10 +323,7 @@ void evaluate(fuzzinput& in, state& s, int fpmode) {
 }
 
 void clear(state& s) {
-    for (int32_t k = 1; k <= tablecount.load(); ++k)
-        tabledelete(tableregistry[k - 1]);
-    std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
-    tablecount.store(0);
+    zantrixtest::clear_registry();
     if (s.localmodel) tabledelete(s.local);
     s.localmodel.reset();
 }

@@ -5,6 +5,7 @@
 // runs must report no race. The program is portable: the same tests run in
 // every build that can run them, Windows ones included.
 #include "../exports/harness.h"
+#include "../support/values.h"
 
 #include <atomic>
 #include <cmath>
@@ -17,9 +18,6 @@ namespace {
 
 constexpr int threads = 8;
 constexpr int calls_per_thread = 1000000;
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct table {
     std::string name;

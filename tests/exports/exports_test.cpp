@@ -1,4 +1,5 @@
 // NewTable and yTable through the symbols a host finds by name.
+#include "../support/values.h"
 #include "harness.h"
 
 #include <limits>
@@ -63,7 +64,7 @@ TEST_F(Exports, TablesOfFewerThanTwoPoints) {
     }
     ASSERT_EQ(add("one", {3}, {-2.5}), 2);
     EXPECT_EQ(at(-100, 2), -2.5);
-    EXPECT_EQ(at(std::numeric_limits<double>::quiet_NaN(), 2), -2.5);
+    EXPECT_EQ(at(nan, 2), -2.5);
 }
 
 TEST_F(Exports, ArgumentsAreCopiedAndOnlyRead) {
@@ -118,7 +119,6 @@ TEST_F(Exports, ResultsAreBitExact) {
     ASSERT_EQ(add("t", {0, 1}, {0.7, 0.1}), 1);
     EXPECT_EQ(bits(at(1, 1)), bits(0.09999999999999998));
     EXPECT_EQ(bits(at(0.5, 1)), bits(0.39999999999999997));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_NE(at(nan, 1), at(nan, 1));
 }
 

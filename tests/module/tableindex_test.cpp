@@ -4,6 +4,7 @@
 // under another rounding mode or with denormals flushed than it was built.
 #include "../../tables/tableindex.h"
 #include "../support/fpu.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@
 
 namespace zantrixtest {
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A record filled from x (one column of zeros), as registration fills it.
 class filled {

@@ -5,6 +5,7 @@
 // plain reference evaluated there, bit for bit.
 #include "../../tables/tablevalue.h"
 #include "../support/fpu.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 namespace zantrixtest {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double tiny = std::numeric_limits<double>::denorm_min(); // 2^-1074
 constexpr double subnormal = 1e-310;
 

@@ -3,6 +3,7 @@
 // used to get it; it reads the abscissa only for a registered table and
 // obtains no storage.
 #include "../../tables/tablevalue.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -12,13 +13,9 @@
 namespace zantrixtest {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
 double draw(std::mt19937_64& rng) {
     static const double pool[] = {-inf, -2.5, -1, -0.0, 0.0, 1, 2.5, 1e300, inf, nan};
-    const int k = std::uniform_int_distribution<int>(0, 13)(rng);
-    return k < 10 ? pool[k] : std::uniform_real_distribution<double>(-3, 3)(rng);
+    return zantrixtest::draw(rng, pool);
 }
 
 // The old yTable: tablecalc into a cell of +0.0.
