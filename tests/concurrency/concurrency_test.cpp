@@ -36,17 +36,18 @@ struct query {
 };
 
 // Tables of every kind a reader meets -- guided, scanned, degenerate --
-// registered as 1..6, and queries over them, over numbers that denote none
-// and the null number, at abscissae inside, on, between and beyond the
-// points, with their single-threaded results.
+// registered as 1..6 (extra tables after them), and queries over them,
+// over numbers that denote none and the null number, at abscissae inside,
+// on, between and beyond the points, with their single-threaded results.
 struct readerset {
     std::vector<table> tables;
     std::vector<query> queries;
     std::vector<uint64_t> expected;
 
-    // Registers the tables and takes the single-threaded results, checked
-    // against the plain reference; false (and a test failure) on a mismatch.
-    bool registerwith(const zantrixhost::library& lib) {
+    // Registers the tables, then `extra` as 7, 8, ..., and takes the
+    // single-threaded results, checked against the plain reference; false
+    // (and a test failure) on a mismatch.
+    bool registerwith(const zantrixhost::library& lib, const std::vector<table>& extra = {}) {
         table ordered{"ordered", {}, {}}; // 4096 ascending points: the guide
         for (int k = 0; k < 4096; ++k) {
             ordered.x.push_back(k * 0.25 - 100);
@@ -63,6 +64,8 @@ struct readerset {
         tables.push_back({"two", {0, 1}, {0.7, 0.1}});
         tables.push_back({"one", {4}, {-2.5}});
         tables.push_back({"none", {}, {}});
+        const auto first_extra = static_cast<int32_t>(tables.size()) + 1;
+        tables.insert(tables.end(), extra.begin(), extra.end());
         for (size_t t = 0; t < tables.size(); ++t) {
             const auto n = static_cast<int32_t>(tables[t].x.size());
             const std::string& name = tables[t].name;
@@ -83,6 +86,10 @@ struct readerset {
                                                  : 1 + k % registered;
             queries.push_back({v, number, k % 97 == 0});
         }
+        // The extra tables in turn, at abscissae of their own.
+        for (int k = 0; extra.size() > 0 && k < 2000; ++k)
+            queries.push_back(
+                {k * 0.2497 - 3, first_extra + k % static_cast<int32_t>(extra.size()), false});
         for (const auto& q : queries) {
             const double r = lib.ytable(&q.v, q.null_number ? nullptr : &q.number);
             const bool denotes = !q.null_number && q.number >= 1 && q.number <= registered;
@@ -126,8 +133,15 @@ class startgate {
 using Concurrency = Exports;
 
 TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
+    // Besides the readers' tables, 1000 points whose ordinates change sign
+    // often, and a falling line of two points.
+    table big{"big", std::vector<double>(1000), std::vector<double>(1000)};
+    for (int k = 0; k < 1000; ++k) {
+        big.x[k] = k * 0.5;
+        big.y[k] = k * (k % 7 - 3.25);
+    }
     readerset readers;
-    ASSERT_TRUE(readers.registerwith(lib));
+    ASSERT_TRUE(readers.registerwith(lib, {big, {"small", {0, 1}, {1, -1}}}));
 
     startgate start(threads);
     std::vector<long> mismatches(threads, 0);

@@ -3,7 +3,6 @@
 #include "harness.h"
 
 #include <limits>
-#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -120,34 +119,6 @@ TEST_F(Exports, ResultsAreBitExact) {
     EXPECT_EQ(bits(at(1, 1)), bits(0.09999999999999998));
     EXPECT_EQ(bits(at(0.5, 1)), bits(0.39999999999999997));
     EXPECT_NE(at(nan, 1), at(nan, 1));
-}
-
-TEST_F(Exports, ConcurrentEvaluationsGetTheSingleThreadedResults) {
-    std::vector<double> x(1000);
-    std::vector<double> y(1000);
-    for (int k = 0; k < 1000; ++k)
-        x[k] = k * 0.5, y[k] = k * (k % 7 - 3.25);
-    ASSERT_EQ(add("big", x, y), 1);
-    ASSERT_EQ(add("small", {0, 1}, {1, -1}), 2);
-    std::vector<double> expected(2000);
-    for (int k = 0; k < 2000; ++k)
-        expected[k] = at(k * 0.2497 - 3, 1 + k % 2);
-
-    std::vector<std::thread> threads;
-    std::vector<int> mismatches(4, 0);
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 50; ++round)
-                for (int k = 0; k < 2000; ++k) {
-                    const double v = k * 0.2497 - 3;
-                    const int32_t number = 1 + k % 2;
-                    if (bits(lib.ytable(&v, &number)) != bits(expected[k])) ++mismatches[t];
-                }
-        });
-    for (auto& t : threads)
-        t.join();
-    for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 } // namespace
