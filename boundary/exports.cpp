@@ -39,7 +39,7 @@ extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t
     // The common case, an ordered table, skips the first-call check: a
     // registered table means NewTable has run, and with it the first-call
     // set-up, so the check could only find it done.
-    if (const tablerecord* table = steppedtable(number)) [[likely]]
-        return steppedvalue(*table, x);
+    if (const quickcall call = steppedtable(number); call.quick != nullptr) [[likely]]
+        return steppedvalue(call, x);
     return anyvalue(x, number);
 }

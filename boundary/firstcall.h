@@ -4,6 +4,8 @@
 // and yTable skips even that for a registered table (exports.cpp).
 #pragma once
 
+#include "fpenv.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -17,8 +19,5 @@ inline void firstcall() {
     if (firstcallflag.load(std::memory_order_relaxed) == 0) [[unlikely]]
         firstcall_run();
 }
-
-// Platform seam: the calling thread's floating-point environment.
-void fpenv_setup();
 
 } // namespace zantrix

@@ -4,6 +4,7 @@
 // same encoding.
 #pragma once
 
+#include "../tests/support/fpu.h"
 #include "../tests/support/reference.h"
 
 #include <cstddef>
@@ -83,6 +84,17 @@ inline int32_t count_from(int8_t b, int32_t most) {
     if (b < 0) return b;
     return b % (most + 1);
 }
+
+// The caller's MXCSR modes for one op: when bit 7 of the op byte is set, a
+// mode byte follows it, whose low four bits choose a combination of
+// rounding, flush-to-zero and denormals-are-zero (zantrixtest::mxcsr_mode);
+// otherwise the default modes, 0. The op's calls into the library, and the
+// reference values they are checked against, run under these modes.
+inline int callmode(fuzzinput& in, uint8_t op) {
+    return (op & 0x80) != 0 ? in.byte() % zantrixtest::mxcsr_modes : 0;
+}
+
+using zantrixtest::undermode;
 
 [[noreturn]] inline void mismatch(const char* what) {
     std::fprintf(stderr, "zantrix fuzz: %s\n", what);

@@ -15,6 +15,9 @@
 //        at one abscissa.
 //   7    NewTable under the name of a registered table (byte: which) with
 //        0-3 leading and 0-3 trailing blanks added, then n and data as in 0.
+// Any op byte with bit 7 set is followed by a mode byte: the call runs
+// under that combination of rounding, FTZ and DAZ (fuzzinput.h), and its
+// reference value is computed under it too.
 // Each argument lives in a heap block of exactly its size, freed after the
 // call: a read beyond the n points or the name's length, or a reference
 // kept to the caller's arrays, is a use AddressSanitizer reports.
@@ -22,11 +25,13 @@
 // After every NewTable the whole registry (count, names, counts, data bit
 // for bit) and the storage in use are compared with the model; every
 // yTable result with the reference evaluator (NaN as NaN; numbers that
-// denote no table must give +0.0 exactly).
+// denote no table must give +0.0 exactly). NewTable must hand the caller's
+// MXCSR back as it found it.
 #include "../boundary/storage.h"
 #include "../tables/tablecount.h"
 #include "../tables/tablerecord.h"
 #include "../tables/tableregistry.h"
+#include "../tests/support/registry.h"
 #include "fuzzinput.h"
 #include "zantrix.h"
 
@@ -88,13 +93,6 @@ struct model {
     }
 };
 
-void clear_registry() {
-    for (int32_t k = 1; k <= zantrix::tablecount; ++k)
-        zantrix::tabledelete(zantrix::tableregistry[k - 1]);
-    std::memset(static_cast<void*>(zantrix::tableregistry), 0, sizeof zantrix::tableregistry);
-    zantrix::tablecount = 0;
-}
-
 bool same_bits(const double* a, const std::vector<double>& b) {
     for (size_t k = 0; k < b.size(); ++k)
         if (bits(a[k]) != bits(b[k])) return false;
@@ -102,7 +100,7 @@ bool same_bits(const double* a, const std::vector<double>& b) {
 }
 
 void check_registry(const model& m) {
-    require(zantrix::tablecount == static_cast<int32_t>(m.tables.size()), "table count");
+    require(zantrix::tablecount.load() == static_cast<int32_t>(m.tables.size()), "table count");
     int64_t held = 0;
     for (size_t k = 0; k < m.tables.size(); ++k) {
         const zantrix::tablerecord& rec = zantrix::tableregistry[k];
@@ -123,7 +121,8 @@ std::unique_ptr<double[]> doubles(fuzzinput& in, size_t count) {
     return a;
 }
 
-void newtable(fuzzinput& in, model& m, uint8_t flags, const std::string& name, int32_t namelen) {
+void newtable(fuzzinput& in, model& m, uint8_t flags, int mode, const std::string& name,
+              int32_t namelen) {
     const int32_t n = count_from(in.sbyte(), 127);
     const size_t points = n > 0 ? static_cast<size_t>(n) : 0;
     auto x = doubles(in, points);
@@ -135,8 +134,16 @@ void newtable(fuzzinput& in, model& m, uint8_t flags, const std::string& name, i
     std::memcpy(namecopy.get(), name.data(), name.size());
     auto count = std::make_unique<int32_t>(n);
 
-    const int32_t number = NewTable(nulldata ? nullptr : x.get(), nulldata ? nullptr : y.get(),
-                                    count.get(), nullname ? nullptr : namecopy.get(), namelen);
+    int32_t number = 0;
+    {
+        const undermode during(mode);
+        const uint32_t before = zantrixtest::get_mxcsr();
+        number = NewTable(nulldata ? nullptr : x.get(), nulldata ? nullptr : y.get(), count.get(),
+                          nullname ? nullptr : namecopy.get(), namelen);
+        // The first call masks every exception; nothing else may change.
+        require((zantrixtest::get_mxcsr() | 0x1F80u) == (before | 0x1F80u),
+                "NewTable left the caller's MXCSR changed");
+    }
     const int32_t expected =
         m.add(normalise(name.data(), namelen), std::vector<double>(x.get(), x.get() + points),
               std::vector<double>(y.get(), y.get() + points));
@@ -144,10 +151,11 @@ void newtable(fuzzinput& in, model& m, uint8_t flags, const std::string& name, i
     check_registry(m);
 }
 
-void ytable(const model& m, const int32_t* number, double v) {
+void ytable(const model& m, int mode, const int32_t* number, double v) {
     auto cell = std::make_unique<double>(v);
     std::unique_ptr<int32_t> numbercell;
     if (number != nullptr) numbercell = std::make_unique<int32_t>(*number);
+    const undermode during(mode);
     const double got = yTable(cell.get(), numbercell.get());
     if (m.denotes(number))
         require(same_result(got, m.value(*number, v)), "yTable's value");
@@ -158,11 +166,12 @@ void ytable(const model& m, const int32_t* number, double v) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    clear_registry();
+    zantrixtest::clear_registry();
     fuzzinput in(data, size);
     model m;
     while (!in.empty()) {
         const uint8_t op = in.byte();
+        const int mode = callmode(in, op);
         switch (op % 8) {
         case 0:
         case 1:
@@ -173,26 +182,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string name;
             for (size_t k = 0; k < bytes; ++k)
                 name += static_cast<char>(in.byte());
-            newtable(in, m, op, name, length > 0 ? static_cast<int32_t>(bytes) : length);
+            newtable(in, m, op, mode, name, length > 0 ? static_cast<int32_t>(bytes) : length);
             break;
         }
         case 3:
         case 4: {
             const bool null = in.byte() % 4 == 0;
             const int32_t number = null ? 0 : in.sbyte();
-            ytable(m, null ? nullptr : &number, in.value());
+            ytable(m, mode, null ? nullptr : &number, in.value());
             break;
         }
         case 5: {
             const auto number = static_cast<int32_t>(static_cast<uint32_t>(in.word(4)));
-            ytable(m, &number, in.value());
+            ytable(m, mode, &number, in.value());
             break;
         }
         case 6: {
             const double v = in.value();
-            ytable(m, nullptr, v);
-            for (int32_t number = -1; number <= zantrix::tablecount + 2; ++number)
-                ytable(m, &number, v);
+            ytable(m, mode, nullptr, v);
+            for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
+                ytable(m, mode, &number, v);
             break;
         }
         case 7: {
@@ -201,12 +210,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string name(t.name.data(), width);
             name.erase(name.find_last_not_of(' ') + 1);
             name = std::string(in.byte() % 4, ' ') + name + std::string(in.byte() % 4, ' ');
-            newtable(in, m, op, name, static_cast<int32_t>(name.size()));
+            newtable(in, m, op, mode, name, static_cast<int32_t>(name.size()));
             break;
         }
         }
     }
-    clear_registry();
+    zantrixtest::clear_registry();
     require(zantrix::storage_inuse() == 0, "storage left after clearing the registry");
     return 0;
 }

@@ -46,6 +46,12 @@ def sbyte(n):
     return struct.pack("<b", n)
 
 
+def op(code, mode=None):
+    """An op byte; with a mode (0..15: rounding | 4 FTZ | 8 DAZ), bit 7 set
+    and the mode byte after it."""
+    return bytes([code]) if mode is None else bytes([code | 0x80, mode])
+
+
 INT32_MIN = -2**31
 
 # ---- registry ------------------------------------------------------------
@@ -55,10 +61,10 @@ def count(n):
     return sbyte(-128 if n == INT32_MIN else n)
 
 
-def newtable(name, xs, ys=None, namelen=None, n=None, flags=0):
+def newtable(name, xs, ys=None, namelen=None, n=None, flags=0, mode=None):
     ys = xs if ys is None else ys
     name = name.encode("latin-1") if isinstance(name, str) else name
-    out = bytes([0 | flags])
+    out = op(0 | flags, mode)
     if namelen is None:
         out += count(len(name)) + name
     else:
@@ -67,16 +73,16 @@ def newtable(name, xs, ys=None, namelen=None, n=None, flags=0):
     return out + b"".join(value(v) for v in xs) + b"".join(value(v) for v in ys)
 
 
-def ytable(number, v):
+def ytable(number, v, mode=None):
     if number is None:
-        return bytes([3, 0]) + value(v)
+        return op(3, mode) + bytes([0]) + value(v)
     if -128 <= number <= 127:
-        return bytes([3, 1]) + sbyte(number) + value(v)
-    return bytes([5]) + struct.pack("<i", number) + value(v)
+        return op(3, mode) + bytes([1]) + sbyte(number) + value(v)
+    return op(5, mode) + struct.pack("<i", number) + value(v)
 
 
-def sweep(v):
-    return bytes([6]) + value(v)
+def sweep(v, mode=None):
+    return op(6, mode) + value(v)
 
 
 def rename(which, lead, trail, xs, ys):
@@ -132,6 +138,19 @@ def registry_seeds():
                      newtable("tiny", [0, 5e-324], [0, 1]) +
                      newtable("inexact", [0, 0.1, 0.3], [0.7, 0.1, 0.2]) +
                      b"".join(sweep(v) for v in [0, 1e300, -1e300, 5e-324, 0.2, 1]))
+    # Denormals out of order only among themselves, registered under DAZ
+    # (mode 8) and other modes, evaluated under every mode: short, guided
+    # and bisected tables.
+    tiny = ("bits", 0x0000000000000001)
+    mtiny = ("bits", 0x8000000000000001)
+    sub = 1e-310
+    longer = [-2.0 + k / 8 for k in range(12)] + [tiny, 0.0, mtiny] + [k / 8 for k in range(1, 12)]
+    s["modes"] = (newtable("daz", [-1, tiny, mtiny, 1], [0, 10, 20, 30], mode=8) +
+                  newtable("ftz-up", [-1, sub, -sub, 1], [0, 10, 20, 30], mode=6) +
+                  newtable("guided", longer, mode=12) +
+                  newtable("stepped", [-3, -INF] + longer + [INF, 3], mode=9) +
+                  b"".join(sweep(v, mode=m) for v in [0, tiny, mtiny, -0.0, sub]
+                           for m in (None, 3, 4, 8, 13)))
     return s
 
 # ---- views -----------------------------------------------------------------
@@ -150,16 +169,17 @@ def dim(extent, stride):
     return count(extent) + sbyte(sb)
 
 
-def create(xd, rd, cd, xs, cols, registry=True, name=0):
-    out = bytes([0 if registry else 1]) + dim(*xd) + dim(*rd) + dim(*cd)
+def create(xd, rd, cd, xs, cols, registry=True, name=0, mode=None):
+    out = op(0 if registry else 1, mode) + dim(*xd) + dim(*rd) + dim(*cd)
     if registry:
         out += bytes([name])
     return out + b"".join(value(v) for v in xs) + b"".join(value(v) for c in cols for v in c)
 
 
-def calc(xd, o0, o1, vs, mode=None, number=None):
-    """mode 'rec' (the fuzzer's own record), 'null', or a number."""
-    out = bytes([2]) + dim(*xd) + dim(*o0) + dim(*o1)
+def calc(xd, o0, o1, vs, mode=None, number=None, fpmode=None):
+    """mode 'rec' (the fuzzer's own record), 'null', or a number; fpmode
+    the MXCSR modes of the evaluation (see op)."""
+    out = op(2, fpmode) + dim(*xd) + dim(*o0) + dim(*o1)
     if mode == "rec":
         out += bytes([0])
     elif mode == "null":
@@ -213,6 +233,17 @@ def views_seeds():
     s["nan-duplicates"] = (create((4, 8), (4, 8), (2, 32), [1, 1, NAN, 3],
                                   [[5, 7, 9, 2], [0, NAN, 1, 1]]) +
                            calc((5, 8), (5, 8), (2, 40), [0, 1, 1.5, 3, INF], number=1))
+    # Denormals out of order only among themselves, registered under DAZ,
+    # evaluated with and without it, in two columns.
+    tiny = ("bits", 0x0000000000000001)
+    mtiny = ("bits", 0x8000000000000001)
+    xs = [-1, tiny, mtiny, 1]
+    s["modes"] = (create((4, 8), (4, 8), (2, 32), xs, [[0, 10, 20, 30], [5, 6, 7, 8]], mode=8) +
+                  create((4, 8), (4, 8), (1, 32), xs, [[0, 10, 20, 30]], registry=False,
+                         mode=15) +
+                  b"".join(calc((3, 8), (3, 8), (2, 24), [0, tiny, -0.0], number=1, fpmode=m) +
+                           calc((3, 8), (3, 8), (1, 24), [0, mtiny, 1], mode="rec", fpmode=m)
+                           for m in (None, 1, 2, 8, 12)))
     return s
 
 

@@ -14,7 +14,10 @@
 //   tablecalc: output (k, j) for k < rows, j < cols (the output's
 //     extents) and abscissae k < rows.
 //
-// Every input starts from an empty registry. Ops (op byte % 4):
+// Every input starts from an empty registry. An op byte with bit 7 set is
+// followed by a mode byte: the op's call runs under that combination of
+// rounding, FTZ and DAZ (fuzzinput.h), and so do its reference values.
+// Ops (op byte % 4):
 //   0  tablenew: abscissa dimension, two ordinate dimensions, name byte
 //      (one of three names), then the abscissae and ordinates (value codes)
 //   1  tablecreate into a record of the fuzzer's own: as 0, no name
@@ -34,6 +37,7 @@
 #include "../tables/tablecount.h"
 #include "../tables/tablelookup.h"
 #include "../tables/tableregistry.h"
+#include "../tests/support/registry.h"
 #include "fuzzinput.h"
 
 #include <sanitizer/asan_interface.h>
@@ -143,7 +147,7 @@ void check_record(const tablerecord& rec, const modeltable& t) {
 }
 
 void check_all(const state& s) {
-    require(tablecount == s.count, "table count");
+    require(tablecount.load() == s.count, "table count");
     int64_t held = 0;
     for (int32_t k = 0; k < s.count; ++k) {
         check_record(tableregistry[k], s.slots[k]);
@@ -168,7 +172,7 @@ std::vector<uint64_t> snapshot(guarded& g) {
     return v;
 }
 
-void create(fuzzinput& in, state& s, bool registry) {
+void create(fuzzinput& in, state& s, bool registry, int mode) {
     dimension xd = decode_dimension(in);
     dimension rows = decode_dimension(in);
     dimension cols = decode_dimension(in);
@@ -203,7 +207,11 @@ void create(fuzzinput& in, state& s, bool registry) {
     if (registry) {
         static const char* const names[] = {"alpha", "  beta", "gamma  "};
         const char* name = names[namebyte % 3];
-        const int32_t number = tablenew(xs, ys, name, static_cast<int32_t>(std::strlen(name)));
+        int32_t number = 0;
+        {
+            const undermode during(mode);
+            number = tablenew(xs, ys, name, static_cast<int32_t>(std::strlen(name)));
+        }
         xb.open();
         yb.open();
         int32_t& slot = s.nameslot[namebyte % 3];
@@ -213,7 +221,10 @@ void create(fuzzinput& in, state& s, bool registry) {
         s.slots[number - 1] = t;
     } else {
         if (s.localmodel) tabledelete(s.local);
-        tablecreate(s.local, xs, ys, nullptr, 0);
+        {
+            const undermode during(mode);
+            tablecreate(s.local, xs, ys, nullptr, 0);
+        }
         xb.open();
         yb.open();
         s.localmodel = t;
@@ -223,7 +234,7 @@ void create(fuzzinput& in, state& s, bool registry) {
     check_all(s);
 }
 
-void evaluate(fuzzinput& in, state& s) {
+void evaluate(fuzzinput& in, state& s, int fpmode) {
     dimension xd = decode_dimension(in);
     dimension o0 = decode_dimension(in);
     dimension o1 = decode_dimension(in);
@@ -269,9 +280,12 @@ void evaluate(fuzzinput& in, state& s) {
 
     xb.guard();
     ob.guard();
-    tablecalc(vectorview{xb.base(), {{xd.extent, xd.stride}}},
-              outputview{ob.base(), {{o0.extent, o0.stride}, {o1.extent, o1.stride}}}, rec,
-              number.get());
+    {
+        const undermode during(fpmode);
+        tablecalc(vectorview{xb.base(), {{xd.extent, xd.stride}}},
+                  outputview{ob.base(), {{o0.extent, o0.stride}, {o1.extent, o1.stride}}}, rec,
+                  number.get());
+    }
     xb.open();
     ob.open();
     check_untouched(xb, xbefore, "the abscissa view was written");
@@ -281,6 +295,7 @@ void evaluate(fuzzinput& in, state& s) {
     // is computed there.
     std::vector<std::vector<double>> writers(ob.size());
     const int32_t computed = table != nullptr ? std::min(table->ny, cols) : cols;
+    const undermode during(fpmode);
     for (int32_t k = 0; k < rows; ++k)
         for (int32_t j = 0; j < computed; ++j) {
             const double v = xb[xb.index(k, 0)];
@@ -308,10 +323,7 @@ void evaluate(fuzzinput& in, state& s) {
 }
 
 void clear(state& s) {
-    for (int32_t k = 1; k <= tablecount; ++k)
-        tabledelete(tableregistry[k - 1]);
-    std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
-    tablecount = 0;
+    zantrixtest::clear_registry();
     if (s.localmodel) tabledelete(s.local);
     s.localmodel.reset();
 }
@@ -324,10 +336,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzinput in(data, size);
     while (!in.empty()) {
         const uint8_t op = in.byte();
+        const int mode = callmode(in, op);
         if (op % 4 < 2)
-            create(in, s, op % 4 == 0);
+            create(in, s, op % 4 == 0, mode);
         else
-            evaluate(in, s);
+            evaluate(in, s, mode);
     }
     clear(s);
     require(storage_inuse() == 0, "storage left after clearing");

@@ -33,12 +33,36 @@
  *            not name a registered table. A table of one point gives its
  *            ordinate everywhere, a table of no points gives 0.0.
  *
+ * Results: every result that is not NaN is the exact IEEE double of the
+ * formula above, one rounding per operation, the same bits on every build.
+ * A NaN result is a NaN with the payload of a NaN operand, or the default
+ * NaN of an invalid operation (inf / inf, inf * 0); where two NaN operands
+ * meet in one operation, IEEE 754 leaves open whose payload comes out, and
+ * builds differ (gcc's keep one operand's, clang's the other's).
+ *
  * The first call into either export masks all floating-point exceptions and
  * selects 53-bit precision in the calling thread's x87 control word (and
  * masks the SSE exceptions in MXCSR), once per loaded library.
  *
- * Threads: yTable calls may run concurrently with each other once the tables
- * they read are registered. NewTable must not overlap any other call.
+ * Floating-point modes: yTable computes under the calling thread's MXCSR
+ * rounding, flush-to-zero and denormals-are-zero modes, and gives exactly the
+ * forward scan's result under them. NewTable chooses a table's search under
+ * fixed modes, so the modes it is called under change no later result; it
+ * hands the caller's MXCSR back as it found it.
+ *
+ * Threads: NewTable calls may overlap each other: they take turns on a lock
+ * inside the library, so two new names get two numbers, a name registered
+ * from two threads at once ends up with one of the two data sets whole, and
+ * of two names racing for the 30th slot one gets it and the other 0. yTable
+ * takes no lock; its calls may run concurrently with each other and with
+ * NewTable, on every table but one being replaced at that moment: a new
+ * table becomes visible only once it is complete. Reading a table while
+ * NewTable replaces that same table is the host's to prevent: the
+ * replacement rewrites the table's points in place (or, for another point
+ * count, gives its arrays back and obtains new ones), so such a yTable may
+ * return a value mixing old and new points, or read storage already given
+ * back and crash. Making that safe would cost every yTable a
+ * synchronisation. No call may run while the library is being unloaded.
  */
 #ifndef ZANTRIX_H
 #define ZANTRIX_H

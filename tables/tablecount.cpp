@@ -2,6 +2,7 @@
 
 namespace zantrix {
 
-int32_t tablecount = 0;
+// Constant-initialised: no code runs at load.
+std::atomic<int32_t> tablecount{0};
 
 } // namespace zantrix

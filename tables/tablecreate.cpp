@@ -28,11 +28,12 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
     rec.x = static_cast<double*>(storage_obtain(doublebytes(nx), "tablecreate"));
     rec.y = static_cast<double*>(storage_obtain(doublebytes(int64_t{nx} * ny), "tablecreate"));
 
-    tablefill(rec, xs, ys);
-
+    // The name before the data: the fill publishes the record, complete.
     std::memset(rec.name, ' ', namewidth);
     if (name != nullptr && namelen > 0)
         std::memcpy(rec.name, name, namelen < namewidth ? namelen : namewidth);
+
+    tablefill(rec, xs, ys);
 }
 
 } // namespace zantrix

@@ -2,6 +2,8 @@
 #include "tablerecord.h"
 #include "tablesearch.h"
 
+#include "../boundary/fpenv.h"
+
 #include <cstring>
 #include <limits>
 
@@ -67,6 +69,17 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     const int32_t nx = rec.nx;
     const int32_t ny = rec.ny;
 
+    // The choice of search rests on comparisons and on the guide's
+    // arithmetic. Under the caller's modes, denormals-are-zero would take
+    // an interior out of order only among denormals for ordered, and an
+    // evaluation without it would then leave the scan's interval. Under
+    // known modes the order checked is the values' own, which stays a
+    // valid order under any modes an evaluation runs with (flushing
+    // denormals to zero keeps <=), and the guide is built as its bounds
+    // assume (tableguide.h). Every exception is masked meanwhile, so a NaN
+    // compared here traps on no thread.
+    const fpknown modes;
+
     // The destination is the library's own storage, never the caller's, so
     // reading and writing element by element equals reading the whole
     // source first. Copies move bit patterns, never values; contiguous
@@ -76,7 +89,9 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     rec.search = nx >= 3 && ny >= 1 && ordered ? choosesearch(rec) : searchkind::scan;
     for (int32_t j = 0; j < ny; ++j)
         copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
-    rec.quick = quickvaluefor(rec.search);
+    // Last, with release ordering: an evaluation that loads it (acquire)
+    // sees every field and array element written above.
+    rec.quick.store(quickvaluefor(rec.search), std::memory_order_release);
 }
 
 } // namespace zantrix

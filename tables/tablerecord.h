@@ -7,6 +7,7 @@
 #include "tableguide.h"
 #include "tablesearch.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,8 +48,10 @@ struct alignas(64) tablerecord {
     double* x;            // x(1..nx), as the caller gave them
     double* y;            // y(i, j) at y[(j - 1) * nx + (i - 1)]
     // The single evaluation for this record's search, null for the scan
-    // (and in an empty record).
-    quickvaluefn quick;
+    // (and in an empty record). Stored last when the record is filled,
+    // with release ordering, and read with acquire ordering: an evaluation
+    // that finds it set finds everything it reads complete (tablefill).
+    std::atomic<quickvaluefn> quick;
     alignas(64) searchkind search; // scan (0) in an empty record
     int32_t steps;                 // guided: halvings after the guide
     // stepped: span = stepspan(nx), lead = steplead(nx), pivot = x[lead].
@@ -63,7 +66,10 @@ struct alignas(64) tablerecord {
 };
 
 // A power of two, so that a table's number finds its record with a shift;
-// the layout is the same with 4-byte and 8-byte pointers.
+// the layout is the same with 4-byte and 8-byte pointers. The quick
+// evaluation is a plain pointer in memory: loading it is one move.
+static_assert(std::atomic<quickvaluefn>::is_always_lock_free);
+static_assert(sizeof(std::atomic<quickvaluefn>) == sizeof(quickvaluefn));
 static_assert(sizeof(tablerecord) == 8192);
 static_assert(offsetof(tablerecord, firsts) == 128 && offsetof(tablerecord, guide) == 272);
 
@@ -73,7 +79,9 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
                  int32_t namelen);
 
 // Copy new abscissae and ordinates, of the record's own counts, into its
-// arrays, and choose the search for them (tablecreate's copy step).
+// arrays, and choose the search for them (tablecreate's copy step). The
+// choice is made under known floating-point modes, whatever the caller's
+// (fpenv.h); the quick evaluation is published last.
 void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys);
 
 // Give back a filled record's two arrays; name and counts stay.

@@ -13,31 +13,45 @@
 
 namespace zantrix {
 
-// The common case, found with the fewest tests: the record `*number`
-// selects when that is a registered table with a column, three points or
-// more and ordered abscissae (a quick evaluation for its search), else
-// null. A number beyond the registered ones needs no comparison with
+// The common case, found with the fewest tests: a registered table with a
+// column, three points or more and ordered abscissae, which has a quick
+// evaluation for its search.
+struct quickcall {
+    const tablerecord* table;
+    quickvaluefn quick; // null: not the common case
+};
+
+// The record `*number` selects and its quick evaluation, or a null
+// evaluation. A number beyond the registered ones needs no comparison with
 // tablecount: its slot is still empty, with no quick evaluation (see
-// tableregistry.h).
-[[gnu::always_inline]] inline const tablerecord* steppedtable(const int32_t* number) {
-    if (number == nullptr) return nullptr;
-    const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
-    if (slot >= static_cast<uint32_t>(tableslots)) return nullptr;
-    const tablerecord& table = tableregistry[slot];
-    return table.quick != nullptr ? &table : nullptr;
+// tableregistry.h). The pointer is loaded once, with acquire ordering
+// (tablerecord.h): on x86 a plain load, and the record it publishes is
+// complete even while another thread registers another table.
+// The tests nest, each marked likely: the common case then runs straight
+// through to the call of its evaluation (on 32-bit x86 returning the x87
+// result as it comes, without a store and reload).
+[[gnu::always_inline]] inline quickcall steppedtable(const int32_t* number) {
+    if (number != nullptr) [[likely]] {
+        const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
+        if (slot < static_cast<uint32_t>(tableslots)) [[likely]] {
+            const tablerecord& table = tableregistry[slot];
+            return {&table, table.quick.load(std::memory_order_acquire)};
+        }
+    }
+    return {nullptr, nullptr};
 }
 
 // Column 1 of a steppedtable() at *x, by its search's own code.
-[[gnu::always_inline]] inline double steppedvalue(const tablerecord& table, const double* x) {
-    return table.quick(table, loaddouble(x));
+[[gnu::always_inline]] inline double steppedvalue(const quickcall& call, const double* x) {
+    return call.quick(*call.table, loaddouble(x));
 }
 
 // Column 1 of table `*number` at `*x`: the quick path where it applies,
 // else tablecalc itself on a 1-by-1 output that starts at +0.0 (so a number
 // that denotes no table, or a table without a column, gives 0.0).
 [[gnu::always_inline]] inline double tablevalue(const double* x, const int32_t* number) {
-    if (const tablerecord* table = steppedtable(number)) [[likely]]
-        return steppedvalue(*table, x);
+    if (const quickcall call = steppedtable(number); call.quick != nullptr) [[likely]]
+        return steppedvalue(call, x);
     double cell = 0.0;
     tablecalc(vectorview{x, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
     return cell;

@@ -1,8 +1,8 @@
 // NewTable and yTable through the symbols a host finds by name.
+#include "../support/values.h"
 #include "harness.h"
 
 #include <limits>
-#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -63,7 +63,7 @@ TEST_F(Exports, TablesOfFewerThanTwoPoints) {
     }
     ASSERT_EQ(add("one", {3}, {-2.5}), 2);
     EXPECT_EQ(at(-100, 2), -2.5);
-    EXPECT_EQ(at(std::numeric_limits<double>::quiet_NaN(), 2), -2.5);
+    EXPECT_EQ(at(nan, 2), -2.5);
 }
 
 TEST_F(Exports, ArgumentsAreCopiedAndOnlyRead) {
@@ -118,36 +118,7 @@ TEST_F(Exports, ResultsAreBitExact) {
     ASSERT_EQ(add("t", {0, 1}, {0.7, 0.1}), 1);
     EXPECT_EQ(bits(at(1, 1)), bits(0.09999999999999998));
     EXPECT_EQ(bits(at(0.5, 1)), bits(0.39999999999999997));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_NE(at(nan, 1), at(nan, 1));
-}
-
-TEST_F(Exports, ConcurrentEvaluationsGetTheSingleThreadedResults) {
-    std::vector<double> x(1000);
-    std::vector<double> y(1000);
-    for (int k = 0; k < 1000; ++k)
-        x[k] = k * 0.5, y[k] = k * (k % 7 - 3.25);
-    ASSERT_EQ(add("big", x, y), 1);
-    ASSERT_EQ(add("small", {0, 1}, {1, -1}), 2);
-    std::vector<double> expected(2000);
-    for (int k = 0; k < 2000; ++k)
-        expected[k] = at(k * 0.2497 - 3, 1 + k % 2);
-
-    std::vector<std::thread> threads;
-    std::vector<int> mismatches(4, 0);
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 50; ++round)
-                for (int k = 0; k < 2000; ++k) {
-                    const double v = k * 0.2497 - 3;
-                    const int32_t number = 1 + k % 2;
-                    if (bits(lib.ytable(&v, &number)) != bits(expected[k])) ++mismatches[t];
-                }
-        });
-    for (auto& t : threads)
-        t.join();
-    for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 } // namespace

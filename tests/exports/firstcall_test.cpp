@@ -2,10 +2,10 @@
 // exceptions and selects double precision on the calling thread, once.
 // Each case runs in a child process of its own, so the library is fresh.
 #include "../support/fpu.h"
+#include "../support/values.h"
 #include "harness.h"
 
 #include <cstdio>
-#include <limits>
 
 namespace zantrixtest {
 namespace {
@@ -61,7 +61,7 @@ TEST(FirstCall, DivisionByZeroInsideDoesNotTrap) {
     ASSERT_TRUE(r.exited && r.code == 0) << "trapped: " << r.out << r.err;
     double below = 0, nan = 0;
     ASSERT_EQ(std::sscanf(r.out.c_str(), "%lf %lf", &below, &nan), 2) << r.out;
-    EXPECT_EQ(below, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(below, -inf);
     EXPECT_NE(nan, nan);
 }
 

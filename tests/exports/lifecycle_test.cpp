@@ -4,74 +4,16 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#elif defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace zantrixtest {
 namespace {
 
-// One load: 30 tables of growing size, a replacement, unload.
-void cycle(const std::string& path) {
-    zantrixhost::library lib;
-    std::string error;
-    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
-    std::vector<double> x(200);
-    for (size_t k = 0; k < x.size(); ++k)
-        x[k] = double(k);
-    for (int k = 1; k <= 30; ++k) {
-        const int32_t n = 10 + 6 * k;
-        const std::string name = "t" + std::to_string(k);
-        ASSERT_EQ(lib.newtable(x.data(), x.data(), &n, name.data(), int32_t(name.size())), k);
-    }
-    const int32_t n = 150;
-    ASSERT_EQ(lib.newtable(x.data(), x.data(), &n, "t1", 2), 1);
-    zantrixhost::unload(lib);
-}
-
-#if defined(_WIN32)
-// The library keeps its tables in a private heap of its own, destroyed at
-// unload: the process's heap list and private bytes stay where they were.
-TEST(Lifecycle, UnloadCyclesDestroyThePrivateHeap) {
-    const std::string path = library_path();
-    for (int k = 0; k < 3; ++k)
-        cycle(path);
-    const DWORD heaps_before = GetProcessHeaps(0, nullptr);
-    for (int k = 0; k < 200; ++k)
-        cycle(path);
-    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before) << "a heap survived an unload";
-
-    // And while loaded, the tables live in one heap beyond the process's.
-    zantrixhost::library lib;
-    std::string error;
-    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
-    const int32_t n = 2;
-    const double xy[2] = {0, 1};
-    ASSERT_EQ(lib.newtable(xy, xy, &n, "h", 1), 1);
-    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before + 1);
-    zantrixhost::unload(lib);
-    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before);
-}
-#elif defined(__GLIBC__)
-TEST(Lifecycle, UnloadCyclesKeepTheHostHeapFlat) {
-    const std::string path = library_path();
-    for (int k = 0; k < 3; ++k) // let the loader's own caches settle
-        cycle(path);
-    const size_t before = mallinfo2().uordblks;
-    for (int k = 0; k < 200; ++k)
-        cycle(path);
-    const size_t after = mallinfo2().uordblks;
-    // One cycle holds about 50 KB of tables; the dynamic loader itself may
-    // keep a few hundred bytes of bookkeeping once, never per cycle.
-    EXPECT_LT(after, before + 1024)
-        << "bytes in use grew by " << (after - before) << " over 200 cycles";
-}
-#endif
-
 // One load as a busy host uses it: 30 tables (of 0, 1 and up to 400
-// points), the 31st name refused, ten replacements with other point counts,
-// evaluations of every number, unload. The tables are the identity y = x
-// on 0, 1, 2, ..., so any of two or more points gives v back exactly.
+// points), the 31st name refused, eleven replacements with other point
+// counts (the first growing from none to 150), evaluations of every
+// number, unload. The tables are the identity y = x on 0, 1, 2, ..., so
+// any of two or more points gives v back exactly.
 void churn(const std::string& path) {
     zantrixhost::library lib;
     std::string error;
@@ -89,6 +31,7 @@ void churn(const std::string& path) {
         put(k, k == 1 ? 0 : k == 2 ? 1 : (k * 37) % 400);
     const int32_t two = 2;
     ASSERT_EQ(lib.newtable(x.data(), x.data(), &two, "t31", 3), 0);
+    put(1, 150);
     for (int k = 3; k <= 30; k += 3)
         put(k, (k * 53) % 400);
     const double v = 17.5;
@@ -98,6 +41,31 @@ void churn(const std::string& path) {
     }
     zantrixhost::unload(lib);
 }
+
+#if defined(_WIN32)
+// The library keeps its tables in a private heap of its own, destroyed at
+// unload: the process's heap list and private bytes stay where they were.
+TEST(Lifecycle, UnloadCyclesDestroyThePrivateHeap) {
+    const std::string path = library_path();
+    for (int k = 0; k < 3; ++k)
+        churn(path);
+    const DWORD heaps_before = GetProcessHeaps(0, nullptr);
+    for (int k = 0; k < 200; ++k)
+        churn(path);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before) << "a heap survived an unload";
+
+    // And while loaded, the tables live in one heap beyond the process's.
+    zantrixhost::library lib;
+    std::string error;
+    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    const int32_t n = 2;
+    const double xy[2] = {0, 1};
+    ASSERT_EQ(lib.newtable(xy, xy, &n, "h", 1), 1);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before + 1);
+    zantrixhost::unload(lib);
+    EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before);
+}
+#endif
 
 TEST(Lifecycle, AThousandBusyCyclesKeepTheHostHeapFlat) {
     // Under AddressSanitizer the sanitizer's allocator is measured instead

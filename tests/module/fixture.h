@@ -6,6 +6,7 @@
 #include "../../tables/tablelookup.h"
 #include "../../tables/tableregistry.h"
 #include "../support/reference.h"
+#include "../support/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 namespace zantrixtest {
 
 using namespace zantrix;
-
-// Empties the registry as a fresh load would leave it.
-inline void clear_registry() {
-    for (int32_t k = 1; k <= tablecount; ++k)
-        tabledelete(tableregistry[k - 1]);
-    std::memset(static_cast<void*>(tableregistry), 0, sizeof tableregistry);
-    tablecount = 0;
-}
 
 class RegistryTest : public ::testing::Test {
   protected:

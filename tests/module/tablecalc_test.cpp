@@ -1,5 +1,6 @@
 // Evaluation: table selection, the interval rule, the exact arithmetic,
 // the output's shape and strides.
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <cmath>
@@ -8,8 +9,6 @@
 namespace zantrixtest {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr uint64_t sentinel = 0x7FF4DEADBEEF0001; // a NaN nothing computes
 
 // Evaluates table `number` (or `rec`) at abscissae into a rows-by-cols

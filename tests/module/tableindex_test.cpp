@@ -4,6 +4,7 @@
 // under another rounding mode or with denormals flushed than it was built.
 #include "../../tables/tableindex.h"
 #include "../support/fpu.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@
 
 namespace zantrixtest {
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A record filled from x (one column of zeros), as registration fills it.
 class filled {
@@ -44,8 +42,9 @@ class filled {
     // The record's own single evaluation, where it has one, against the
     // lerp on the scan's interval, bit for bit.
     bool quick_is_exact(double v) const {
-        if (rec_.quick == nullptr) return rec_.search == searchkind::scan;
-        return same_result(rec_.quick(rec_, v),
+        const quickvaluefn quick = rec_.quick.load();
+        if (quick == nullptr) return rec_.search == searchkind::scan;
+        return same_result(quick(rec_, v),
                            tablelerp(x_.data(), y_.data(), static_cast<size_t>(scanned(v)), v));
     }
 

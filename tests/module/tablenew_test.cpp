@@ -13,7 +13,7 @@ TEST_F(TableNew, NewNamesTakeTheNextSlotAndTheThirtyFirstGetsZero) {
     const int64_t held = storage_inuse();
 
     EXPECT_EQ(register_column("one too many", {0, 1}, {5, 5}), 0);
-    EXPECT_EQ(tablecount, 30);
+    EXPECT_EQ(tablecount.load(), 30);
     EXPECT_EQ(storage_inuse(), held);
     for (int k = 1; k <= 30; ++k) {
         EXPECT_EQ(stored_name(k), padded("t" + std::to_string(k)));
@@ -48,7 +48,7 @@ TEST_F(TableNew, NamesAreComparedAfterNormalisation) {
         clear_registry();
         ASSERT_EQ(register_column(c.first, {0, 1}, {1, 1}), 1);
         EXPECT_EQ(register_column(c.second, {0, 1}, {2, 2}), c.same ? 1 : 2);
-        EXPECT_EQ(tablecount, c.same ? 1 : 2);
+        EXPECT_EQ(tablecount.load(), c.same ? 1 : 2);
         // The later registration replaced the data of a shared slot.
         EXPECT_EQ(tableregistry[0].y[0], c.same ? 2 : 1);
     }
@@ -95,7 +95,7 @@ TEST_F(TableNew, ReplacingWithOtherCountsKeepsTheNumberAndOnlyTheNewData) {
     EXPECT_EQ(a.x[4], 9);
     EXPECT_EQ(a.y[9], 10);
     EXPECT_EQ(storage_inuse(), with_a3 + (5 * 3 - 3 * 2) * 8);
-    EXPECT_EQ(tablecount, 2);
+    EXPECT_EQ(tablecount.load(), 2);
 
     // Back to the first counts: the storage count returns to its value.
     EXPECT_EQ(register_column("a", {0, 1, 2}, {0, 10, 20}), 1);

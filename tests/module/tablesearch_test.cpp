@@ -2,6 +2,7 @@
 // is used for, and tablecalc and tablevalue as a whole must match the plain
 // reference on every table, ordered or not.
 #include "../../tables/tablesearch.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -13,17 +14,11 @@
 namespace zantrixtest {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
 // Values drawn from a small pool, so duplicates, signed zeros, infinities
 // and NaN are common, mixed with random finite values.
 double draw(std::mt19937_64& rng) {
     static const double pool[] = {-inf, -2.5, -1, -0.0, 0.0, 0.0, 1, 1, 2.5, 1e300, inf, nan};
-    std::uniform_int_distribution<int> pick(0, 15);
-    const int k = pick(rng);
-    if (k < 12) return pool[k];
-    return std::uniform_real_distribution<double>(-3, 3)(rng);
+    return zantrixtest::draw(rng, pool);
 }
 
 std::vector<double> random_table(std::mt19937_64& rng, int nx, bool sort) {

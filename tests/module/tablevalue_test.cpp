@@ -3,6 +3,7 @@
 // used to get it; it reads the abscissa only for a registered table and
 // obtains no storage.
 #include "../../tables/tablevalue.h"
+#include "../support/values.h"
 #include "fixture.h"
 
 #include <algorithm>
@@ -12,13 +13,9 @@
 namespace zantrixtest {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::numeric_limits<double>::quiet_NaN();
-
 double draw(std::mt19937_64& rng) {
     static const double pool[] = {-inf, -2.5, -1, -0.0, 0.0, 1, 2.5, 1e300, inf, nan};
-    const int k = std::uniform_int_distribution<int>(0, 13)(rng);
-    return k < 10 ? pool[k] : std::uniform_real_distribution<double>(-3, 3)(rng);
+    return zantrixtest::draw(rng, pool);
 }
 
 // The old yTable: tablecalc into a cell of +0.0.
@@ -83,18 +80,19 @@ TEST_F(TableValue, TheQuickPathTakesExactlyTheRegisteredOrderedTables) {
     ASSERT_EQ(register_column("unordered", {0, 2, 1, 3}, {0, 1, 4, 9}), 2);
     ASSERT_EQ(register_column("two", {0, 1}, {0, 1}), 3);
     ASSERT_EQ(register_column("ordered too", {0, 1, 1, 2, 3}, {5, 6, 7, 8, 9}), 4);
-    EXPECT_EQ(steppedtable(nullptr), nullptr);
+    EXPECT_EQ(steppedtable(nullptr).quick, nullptr);
     for (int32_t n = -2; n <= 33; ++n) {
         const bool quick = n == 1 || n == 4;
-        EXPECT_EQ(steppedtable(&n) != nullptr, quick) << "number " << n;
+        EXPECT_EQ(steppedtable(&n).quick != nullptr, quick) << "number " << n;
         if (quick) {
-            EXPECT_EQ(steppedtable(&n), &tableregistry[n - 1]);
+            EXPECT_EQ(steppedtable(&n).table, &tableregistry[n - 1]);
+            EXPECT_EQ(steppedtable(&n).quick, tableregistry[n - 1].quick.load());
         }
     }
     for (const int32_t n : {INT32_MIN, INT32_MAX})
-        EXPECT_EQ(steppedtable(&n), nullptr);
+        EXPECT_EQ(steppedtable(&n).quick, nullptr);
     // Slots beyond the registered ones are still all zero.
-    for (int32_t k = tablecount; k < tableslots; ++k)
+    for (int32_t k = tablecount.load(); k < tableslots; ++k)
         EXPECT_EQ(tableregistry[k].search, searchkind::scan) << "slot " << k + 1;
 }
 

@@ -44,6 +44,44 @@ inline void unmask_zero_divide_and_invalid() {
     set_mxcsr(get_mxcsr() & ~0x280u);
 }
 
+// The MXCSR modes a caller may run under: rounding (bits 13-14: nearest,
+// down, up, toward zero), flush-to-zero (bit 15) and denormals-are-zero
+// (bit 6). mxcsr_mode(k), k in 0..15, is one combination: the rounding
+// k & 3, FTZ when k & 4, DAZ when k & 8. Without SSE there is only k = 0.
+constexpr uint32_t mxcsr_mode_bits = 0xE040;
+constexpr int mxcsr_modes = have_x87 ? 16 : 1;
+
+constexpr uint32_t mxcsr_mode(int k) {
+    return (static_cast<uint32_t>(k & 3) << 13) | ((k & 4) != 0 ? 0x8000u : 0u) |
+           ((k & 8) != 0 ? 0x40u : 0u);
+}
+
+// "rounding down, FTZ, DAZ" and the like, for messages.
+inline const char* mxcsr_mode_name(int k) {
+    static const char* const names[16] = {
+        "nearest",         "down",         "up",         "toward zero",
+        "nearest FTZ",     "down FTZ",     "up FTZ",     "toward zero FTZ",
+        "nearest DAZ",     "down DAZ",     "up DAZ",     "toward zero DAZ",
+        "nearest FTZ DAZ", "down FTZ DAZ", "up FTZ DAZ", "toward zero FTZ DAZ"};
+    return names[k & 15];
+}
+
+// The calling thread runs under mxcsr_mode(k) for the lifetime of a scope;
+// the rest of MXCSR (masks, flags) is kept, and the whole register is put
+// back at the end.
+class undermode {
+  public:
+    explicit undermode(int k) : saved_(get_mxcsr()) {
+        set_mxcsr((saved_ & ~mxcsr_mode_bits) | mxcsr_mode(k));
+    }
+    ~undermode() { set_mxcsr(saved_); }
+    undermode(const undermode&) = delete;
+    undermode& operator=(const undermode&) = delete;
+
+  private:
+    uint32_t saved_;
+};
+
 // Bit 6 of the x87 control word is reserved; some processors read it back
 // as 1 whatever was loaded, so comparisons leave it out.
 constexpr uint16_t cw_comparable(uint16_t cw) {

@@ -1,0 +1,22 @@
+// The special doubles the tests use, and random values drawn from a pool of
+// them, so that duplicates, signed zeros, infinities and NaN come up often.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <random>
+
+namespace zantrixtest {
+
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// One of the N values of `pool`, each as likely as the other outcome: a
+// random finite double in [-3, 3), which comes up 4 times in N + 4.
+template <size_t N> double draw(std::mt19937_64& rng, const double (&pool)[N]) {
+    const int k = std::uniform_int_distribution<int>(0, static_cast<int>(N) + 3)(rng);
+    if (k < static_cast<int>(N)) return pool[k];
+    return std::uniform_real_distribution<double>(-3, 3)(rng);
+}
+
+} // namespace zantrixtest
