@@ -1,10 +1,10 @@
 // Each kind of search against the others that could serve the same table,
 // so that the choice NewTable makes rests on figures: the module (linked
-// in) fills a record for the table, and copies of it are given another
-// search, with what that search needs. Every kind finds the same interval
-// (tests/module/tableindex_test.cpp), so only the time differs. Pairs run
-// in alternation (batch.h) through the record's own evaluation pointer, as
-// yTable calls it; their ratio is the chosen kind's time over the other's.
+// in) fills a record for the table as NewTable would, and further records
+// of the same table are given another search, with what that search needs. Every kind finds the
+// same interval (tests/module/tableindex_test.cpp), so only the time differs. Pairs run in
+// alternation (batch.h) through the record's own evaluation pointer, as yTable calls it; their
+// ratio is the chosen kind's time over the other's.
 //
 //   kinds/counted-rounded/random/n   countedK against countedR, R the next
 //                                    of 1, 2, 4, 8 pairs (n where K is 3, 5,
@@ -51,19 +51,20 @@ std::shared_ptr<tablerecord> record_for(const table& t) {
     return rec;
 }
 
-// A copy of the record searched by `kind` instead: the counted kinds read
-// the NaN-padded interior the record already holds, the bisection its
-// span, lead and pivot.
-std::shared_ptr<tablerecord> searched_by(const tablerecord& rec, searchkind kind) {
-    auto copy = std::make_shared<tablerecord>(rec);
+// The record for table t searched by `kind` instead: a record of its own
+// (records hold their evaluation pointer as an atomic and are not copied),
+// whose counted kinds read the NaN-padded interior every filled record
+// holds, and whose bisection gets its span, lead and pivot.
+std::shared_ptr<tablerecord> searched_by(const table& t, searchkind kind) {
+    auto rec = record_for(t);
     if (kind == searchkind::stepped) {
-        copy->span = zantrix::stepspan(rec.nx);
-        copy->lead = zantrix::steplead(rec.nx);
-        copy->pivot = rec.x[copy->lead];
+        rec->span = zantrix::stepspan(rec->nx);
+        rec->lead = zantrix::steplead(rec->nx);
+        rec->pivot = rec->x[rec->lead];
     }
-    copy->search = kind;
-    copy->quick = zantrix::quickvaluefor(kind);
-    return copy;
+    rec->search = kind;
+    rec->quick.store(zantrix::quickvaluefor(kind), std::memory_order_relaxed);
+    return rec;
 }
 
 void pair(const char* what, const table& t, std::shared_ptr<tablerecord> chosen,
@@ -75,7 +76,9 @@ void pair(const char* what, const table& t, std::shared_ptr<tablerecord> chosen,
             std::vector<double> out(v->size());
             const auto through = [&out, &v](const tablerecord& rec) {
                 evaluate(v->data(), out.data(), v->size(),
-                         [&rec](double a) { return rec.quick(rec, a); });
+                         [&rec, quick = rec.quick.load(std::memory_order_relaxed)](double a) {
+                             return quick(rec, a);
+                         });
                 benchmark::DoNotOptimize(out.data());
             };
             run_paired(
@@ -94,14 +97,14 @@ void register_kinds() {
         int rounded = 1;
         while (rounded < pairs)
             rounded *= 2;
-        if (rounded != pairs) pair("counted-rounded", t, rec, searched_by(*rec, counted(rounded)));
-        pair("counted-stepped", t, rec, searched_by(*rec, searchkind::stepped));
+        if (rounded != pairs) pair("counted-rounded", t, rec, searched_by(t, counted(rounded)));
+        pair("counted-stepped", t, rec, searched_by(t, searchkind::stepped));
     }
     for (const int32_t n : guided_sizes) {
         const table t = make_table(n);
         const auto rec = record_for(t);
         if (rec->search != searchkind::guided) continue;
-        pair("guided-stepped", t, rec, searched_by(*rec, searchkind::stepped));
+        pair("guided-stepped", t, rec, searched_by(t, searchkind::stepped));
     }
 }
 
