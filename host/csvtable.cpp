@@ -106,20 +106,21 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
         if (in.number() == 1)
             if (const auto bad = strip_byte_order_mark(line); !bad.empty())
                 return fail(where(path, 1) + std::string(bad));
-        // One pass finds the comment, counts the separators before it and
-        // keeps the first one's place: nothing is split until the count is
-        // known to be right, so a line of a million separators costs that
-        // pass and no memory.
-        std::size_t end = 0;
-        std::size_t separators = 0;
-        std::size_t at = 0;
-        for (; end < line.size() && line[end] != '#'; ++end)
-            if (line[end] == format.separator && separators++ == 0) at = end;
+        // The comment's start, then the first separator before it and
+        // whether a second one follows (memchr, a few bytes a step); the
+        // separators are counted only for the message. Nothing is split
+        // until the count is known to be right, so a line of a million
+        // separators costs a pass and no memory.
+        const std::size_t end = std::min(line.find('#'), line.size());
         const std::string_view text = trim(line.substr(0, end));
         if (text.empty()) continue;
-        if (separators != 1)
+        const std::string_view body = line.substr(0, end);
+        const std::size_t at = body.find(format.separator);
+        if (at == std::string_view::npos || body.find(format.separator, at + 1) != body.npos) {
+            const auto separators = std::count(body.begin(), body.end(), format.separator);
             return fail(where(path, in.number()) + "expected 2 columns (x,y), found " +
                         std::to_string(separators + 1) + dialect_hint(text, format));
+        }
         const std::string_view fields[2] = {trim(line.substr(0, at)),
                                             trim(line.substr(at + 1, end - at - 1))};
         double x = 0.0;
