@@ -3,9 +3,9 @@
 // form, tablevalue).
 #include "zantrix.h"
 
-#include "../tables/tablelookup.h"
-#include "../tables/tablevalue.h"
 #include "firstcall.h"
+#include "tablelookup.h"
+#include "tablevalue.h"
 
 using namespace zantrix;
 

@@ -2,9 +2,9 @@
 // tablecalc writes into a 1-by-1 output that starts at +0.0, as yTable
 // used to get it; it reads the abscissa only for a registered table and
 // obtains no storage.
-#include "../../tables/tablevalue.h"
-#include "../support/values.h"
 #include "fixture.h"
+#include "tablevalue.h"
+#include "values.h"
 
 #include <algorithm>
 #include <limits>
