@@ -15,9 +15,9 @@
 #include "benchdata.h"
 #include "contenders.h"
 
-#include "../tables/tableindex.h"
-#include "../tables/tablelookup.h"
-#include "../tables/tablerecord.h"
+#include "tableindex.h"
+#include "tablelookup.h"
+#include "tablerecord.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "contenders.h"
 #include "kernels.h"
 
-#include "../tables/tablelookup.h"
+#include "tablelookup.h"
 
 #include <benchmark/benchmark.h>
 

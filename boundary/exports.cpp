@@ -1,11 +1,11 @@
 // The two exports: they adapt the host's plain arguments into array views
 // and call one operation of the lookup module (yTable its single-abscissa
-// form, tablevalue).
+// form, tablevalue.h: the quick path in place, else tablecalc).
 #include "zantrix.h"
 
-#include "../tables/tablelookup.h"
-#include "../tables/tablevalue.h"
 #include "firstcall.h"
+#include "tablelookup.h"
+#include "tablevalue.h"
 
 using namespace zantrix;
 
@@ -24,11 +24,13 @@ extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const doub
 
 namespace {
 
-// Everything but the common case, out of line: yTable itself then needs no
-// stack frame.
-[[gnu::noinline]] double anyvalue(const double* x, const int32_t* number) {
+// Every case but the common one, out of line so that yTable itself needs
+// no stack frame: the first-call check, then tablecalc. (yTable has already
+// found no quick evaluation, so there is none to look for again; a table
+// registered meanwhile gives tablecalc the same bits.)
+[[gnu::noinline]] double firstcallvalue(const double* x, const int32_t* number) {
     firstcall();
-    return tablevalue(x, number);
+    return calcvalue(x, number);
 }
 
 } // namespace
@@ -39,7 +41,7 @@ extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t
     // The common case, an ordered table, skips the first-call check: a
     // registered table means NewTable has run, and with it the first-call
     // set-up, so the check could only find it done.
-    if (const quickcall call = steppedtable(number); call.quick != nullptr) [[likely]]
-        return steppedvalue(call, x);
-    return anyvalue(x, number);
+    if (const quickcall call = quicktable(number); call.quick != nullptr) [[likely]]
+        return quickvalue(call, x);
+    return firstcallvalue(x, number);
 }

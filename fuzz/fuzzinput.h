@@ -4,8 +4,8 @@
 // same encoding.
 #pragma once
 
-#include "../tests/support/fpu.h"
-#include "../tests/support/reference.h"
+#include "fpu.h"
+#include "reference.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -27,12 +27,12 @@
 // yTable result with the reference evaluator (NaN as NaN; numbers that
 // denote no table must give +0.0 exactly). NewTable must hand the caller's
 // MXCSR back as it found it.
-#include "../boundary/storage.h"
-#include "../tables/tablecount.h"
-#include "../tables/tablerecord.h"
-#include "../tables/tableregistry.h"
-#include "../tests/support/registry.h"
 #include "fuzzinput.h"
+#include "registry.h"
+#include "storage.h"
+#include "tablecount.h"
+#include "tablerecord.h"
+#include "tableregistry.h"
 #include "zantrix.h"
 
 #include <algorithm>

@@ -33,12 +33,12 @@
 // computed output element must equal the reference evaluator's value (NaN
 // as NaN), columns beyond the table's stay untouched, and a number that
 // denotes no table sets every described output element to +0.0.
-#include "../boundary/storage.h"
-#include "../tables/tablecount.h"
-#include "../tables/tablelookup.h"
-#include "../tables/tableregistry.h"
-#include "../tests/support/registry.h"
 #include "fuzzinput.h"
+#include "registry.h"
+#include "storage.h"
+#include "tablecount.h"
+#include "tablelookup.h"
+#include "tableregistry.h"
 
 #include <sanitizer/asan_interface.h>
 

@@ -1,6 +1,6 @@
 #include "tablerecord.h"
 
-#include "../boundary/storage.h"
+#include "storage.h"
 
 namespace zantrix {
 

@@ -2,7 +2,7 @@
 #include "tablerecord.h"
 #include "tablesearch.h"
 
-#include "../boundary/fpenv.h"
+#include "fpenv.h"
 
 #include <cstring>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "tablelookup.h"
 #include "tableregistry.h"
 
-#include "../boundary/registrylock.h"
+#include "registrylock.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // what tablecalc writes into a 1-by-1 output for the same number and
 // abscissa. The common case (a registered, ordered table) is defined here
 // so that the export compiles it in place: no views, no copy of the record,
-// one call to the code its record holds for its search; every other case
-// is tablecalc itself.
+// one call to the code its record holds for its search (quicktable,
+// quickvalue); every other case is tablecalc itself (calcvalue).
 #pragma once
 
 #include "tablelookup.h"
@@ -15,7 +15,7 @@ namespace zantrix {
 
 // The common case, found with the fewest tests: a registered table with a
 // column, three points or more and ordered abscissae, which has a quick
-// evaluation for its search.
+// evaluation for its search, whichever search that is.
 struct quickcall {
     const tablerecord* table;
     quickvaluefn quick; // null: not the common case
@@ -30,7 +30,7 @@ struct quickcall {
 // The tests nest, each marked likely: the common case then runs straight
 // through to the call of its evaluation (on 32-bit x86 returning the x87
 // result as it comes, without a store and reload).
-[[gnu::always_inline]] inline quickcall steppedtable(const int32_t* number) {
+[[gnu::always_inline]] inline quickcall quicktable(const int32_t* number) {
     if (number != nullptr) [[likely]] {
         const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29
         if (slot < static_cast<uint32_t>(tableslots)) [[likely]] {
@@ -41,20 +41,27 @@ struct quickcall {
     return {nullptr, nullptr};
 }
 
-// Column 1 of a steppedtable() at *x, by its search's own code.
-[[gnu::always_inline]] inline double steppedvalue(const quickcall& call, const double* x) {
+// Column 1 of a quicktable() at *x, by its search's own code.
+[[gnu::always_inline]] inline double quickvalue(const quickcall& call, const double* x) {
     return call.quick(*call.table, loaddouble(x));
 }
 
-// Column 1 of table `*number` at `*x`: the quick path where it applies,
-// else tablecalc itself on a 1-by-1 output that starts at +0.0 (so a number
-// that denotes no table, or a table without a column, gives 0.0).
-[[gnu::always_inline]] inline double tablevalue(const double* x, const int32_t* number) {
-    if (const quickcall call = steppedtable(number); call.quick != nullptr) [[likely]]
-        return steppedvalue(call, x);
+// Column 1 of table `*number` at `*x` by tablecalc itself, on a 1-by-1
+// output that starts at +0.0 (so a number that denotes no table, or a
+// table without a column, gives 0.0): the path for every case the quick
+// one does not take.
+inline double calcvalue(const double* x, const int32_t* number) {
     double cell = 0.0;
     tablecalc(vectorview{x, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
     return cell;
+}
+
+// Column 1 of table `*number` at `*x`: the quick path where it applies,
+// else calcvalue.
+[[gnu::always_inline]] inline double tablevalue(const double* x, const int32_t* number) {
+    if (const quickcall call = quicktable(number); call.quick != nullptr) [[likely]]
+        return quickvalue(call, x);
+    return calcvalue(x, number);
 }
 
 } // namespace zantrix

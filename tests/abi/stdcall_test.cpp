@@ -2,8 +2,8 @@
 // export removes its own arguments (20 and 8 bytes), yTable leaves its
 // result on the x87 stack, and results do not depend on the caller's x87
 // precision.
-#include "../exports/harness.h"
-#include "../support/fpu.h"
+#include "fpu.h"
+#include "harness.h"
 
 #include <random>
 #include <thread>

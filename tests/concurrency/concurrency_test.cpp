@@ -4,8 +4,8 @@
 // single-threaded one, and under ThreadSanitizer (the tsan preset) the same
 // runs must report no race. The program is portable: the same tests run in
 // every build that can run them, Windows ones included.
-#include "../exports/harness.h"
-#include "../support/values.h"
+#include "harness.h"
+#include "values.h"
 
 #include <atomic>
 #include <cmath>

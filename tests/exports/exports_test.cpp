@@ -1,6 +1,6 @@
 // NewTable and yTable through the symbols a host finds by name.
-#include "../support/values.h"
 #include "harness.h"
+#include "values.h"
 
 #include <limits>
 

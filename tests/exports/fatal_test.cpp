@@ -1,7 +1,7 @@
 // Storage that cannot be obtained: one line on the terminal (never on the
 // redirected standard streams), exit code 16, and no return to the host.
-#include "../support/sanitizers.h"
 #include "harness.h"
+#include "sanitizers.h"
 
 #include <cstdlib>
 

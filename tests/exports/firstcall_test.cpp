@@ -1,9 +1,9 @@
 // The first call into a freshly loaded library masks all floating-point
 // exceptions and selects double precision on the calling thread, once.
 // Each case runs in a child process of its own, so the library is fresh.
-#include "../support/fpu.h"
-#include "../support/values.h"
+#include "fpu.h"
 #include "harness.h"
+#include "values.h"
 
 #include <cstdio>
 

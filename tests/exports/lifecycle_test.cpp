@@ -1,6 +1,6 @@
 // Unloading gives back every block the library held.
-#include "../support/sanitizers.h"
 #include "harness.h"
+#include "sanitizers.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -5,7 +5,7 @@
 // after writing exactly the one diagnostic line -- with the sizes held and
 // asked for at that moment -- to its terminal and nothing to its standard
 // streams, and no NewTable after the failure may return.
-#include "../support/child.h"
+#include "child.h"
 #include "scenarios.h"
 
 #include <gtest/gtest.h>

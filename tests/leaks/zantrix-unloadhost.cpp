@@ -4,8 +4,8 @@
 // the library again, CYCLES times (3 by default). Run under valgrind (or
 // LeakSanitizer), nothing the library allocated may outlive dlclose.
 // Exits 1 when a value is wrong.
-#include "../support/reference.h"
 #include "dynlib.h"
+#include "reference.h"
 
 #include <cstdio>
 #include <cstdlib>

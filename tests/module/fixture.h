@@ -1,12 +1,12 @@
 // Helpers for tests that drive the lookup module directly.
 #pragma once
 
-#include "../../boundary/storage.h"
-#include "../../tables/tablecount.h"
-#include "../../tables/tablelookup.h"
-#include "../../tables/tableregistry.h"
-#include "../support/reference.h"
-#include "../support/registry.h"
+#include "reference.h"
+#include "registry.h"
+#include "storage.h"
+#include "tablecount.h"
+#include "tablelookup.h"
+#include "tableregistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The storage unit: the exact in-use count, the refusal of oversized
 // requests, and the text of the fatal diagnostic.
-#include "../../boundary/fatal.h"
+#include "fatal.h"
 #include "fixture.h"
 
 namespace zantrixtest {

@@ -1,7 +1,7 @@
 // Evaluation: table selection, the interval rule, the exact arithmetic,
 // the output's shape and strides.
-#include "../support/values.h"
 #include "fixture.h"
+#include "values.h"
 
 #include <cmath>
 #include <limits>

@@ -2,10 +2,10 @@
 // the counts of short tables, the guide of long ones and the full
 // bisection, on tables of every shape, and the guide also when it is read
 // under another rounding mode or with denormals flushed than it was built.
-#include "../../tables/tableindex.h"
-#include "../support/fpu.h"
-#include "../support/values.h"
 #include "fixture.h"
+#include "fpu.h"
+#include "tableindex.h"
+#include "values.h"
 
 #include <algorithm>
 #include <cfenv>

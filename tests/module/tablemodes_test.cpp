@@ -3,10 +3,10 @@
 // and used later under others. Whatever the two are, every evaluation must
 // give what the forward scan gives under the evaluation's own modes: the
 // plain reference evaluated there, bit for bit.
-#include "../../tables/tablevalue.h"
-#include "../support/fpu.h"
-#include "../support/values.h"
 #include "fixture.h"
+#include "fpu.h"
+#include "tablevalue.h"
+#include "values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The fast search must give the forward scan's interval on every table it
 // is used for, and tablecalc and tablevalue as a whole must match the plain
 // reference on every table, ordered or not.
-#include "../../tables/tablesearch.h"
-#include "../support/values.h"
 #include "fixture.h"
+#include "tablesearch.h"
+#include "values.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-// tablevalue, behind yTable: for every number and abscissa, exactly what
-// tablecalc writes into a 1-by-1 output that starts at +0.0, as yTable
-// used to get it; it reads the abscissa only for a registered table and
-// obtains no storage.
-#include "../../tables/tablevalue.h"
-#include "../support/values.h"
+// tablevalue, behind yTable: for every number and abscissa, its quick path
+// gives exactly what tablecalc writes into a 1-by-1 output that starts at
+// +0.0 (calcvalue, the path of every other case); it reads the abscissa
+// only for a registered table and obtains no storage.
 #include "fixture.h"
+#include "tablevalue.h"
+#include "values.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,13 +18,6 @@ double draw(std::mt19937_64& rng) {
     return zantrixtest::draw(rng, pool);
 }
 
-// The old yTable: tablecalc into a cell of +0.0.
-double through_tablecalc(double v, const int32_t* number) {
-    double cell = 0.0;
-    tablecalc(vectorview{&v, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
-    return cell;
-}
-
 using TableValue = RegistryTest;
 
 TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
@@ -36,7 +29,7 @@ TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
         std::vector<double> x(nx);
         for (double& d : x)
             d = draw(rng);
-        if (round % 3 != 0) // mostly ordered, so that the search is the stepped one
+        if (round % 3 != 0) // mostly ordered, so that the quick path serves them
             std::sort(x.begin(), x.end(),
                       [](double a, double b) { return a == a && (b != b || a < b); });
         std::vector<std::vector<double>> columns(ny, std::vector<double>(nx));
@@ -49,7 +42,7 @@ TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
         for (int probe = 0; probe < 30; ++probe) {
             const double v = probe < nx ? x[probe] : draw(rng);
             const double got = tablevalue(&v, &one);
-            ASSERT_TRUE(same_result(got, through_tablecalc(v, &one)))
+            ASSERT_TRUE(same_result(got, calcvalue(&v, &one)))
                 << "round " << round << ", nx " << nx << ", ny " << ny << ", v " << v;
             if (ny >= 1) {
                 ASSERT_TRUE(
@@ -80,17 +73,17 @@ TEST_F(TableValue, TheQuickPathTakesExactlyTheRegisteredOrderedTables) {
     ASSERT_EQ(register_column("unordered", {0, 2, 1, 3}, {0, 1, 4, 9}), 2);
     ASSERT_EQ(register_column("two", {0, 1}, {0, 1}), 3);
     ASSERT_EQ(register_column("ordered too", {0, 1, 1, 2, 3}, {5, 6, 7, 8, 9}), 4);
-    EXPECT_EQ(steppedtable(nullptr).quick, nullptr);
+    EXPECT_EQ(quicktable(nullptr).quick, nullptr);
     for (int32_t n = -2; n <= 33; ++n) {
         const bool quick = n == 1 || n == 4;
-        EXPECT_EQ(steppedtable(&n).quick != nullptr, quick) << "number " << n;
+        EXPECT_EQ(quicktable(&n).quick != nullptr, quick) << "number " << n;
         if (quick) {
-            EXPECT_EQ(steppedtable(&n).table, &tableregistry[n - 1]);
-            EXPECT_EQ(steppedtable(&n).quick, tableregistry[n - 1].quick.load());
+            EXPECT_EQ(quicktable(&n).table, &tableregistry[n - 1]);
+            EXPECT_EQ(quicktable(&n).quick, tableregistry[n - 1].quick.load());
         }
     }
     for (const int32_t n : {INT32_MIN, INT32_MAX})
-        EXPECT_EQ(steppedtable(&n).quick, nullptr);
+        EXPECT_EQ(quicktable(&n).quick, nullptr);
     // Slots beyond the registered ones are still all zero.
     for (int32_t k = tablecount.load(); k < tableslots; ++k)
         EXPECT_EQ(tableregistry[k].search, searchkind::scan) << "slot " << k + 1;
@@ -106,7 +99,7 @@ TEST_F(TableValue, ShortAndColumnlessTables) {
     const double expected[] = {0.0, -2, 70, 0.0};
     for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(same_result(tablevalue(&v, &numbers[k]), expected[k])) << numbers[k];
-        EXPECT_TRUE(same_result(tablevalue(&v, &numbers[k]), through_tablecalc(v, &numbers[k])));
+        EXPECT_TRUE(same_result(tablevalue(&v, &numbers[k]), calcvalue(&v, &numbers[k])));
     }
 }
 

@@ -12,8 +12,8 @@
 //                                    the process before reading them)
 //   zantrix-probe LIB limit MB N     the same under an address-space limit
 //   zantrix-probe LIB quiet          load and unload only
-#include "../support/fpu.h"
 #include "dynlib.h"
+#include "fpu.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // and the fuzz targets): the registry emptied as a fresh load leaves it.
 #pragma once
 
-#include "../../tables/tablecount.h"
-#include "../../tables/tablerecord.h"
-#include "../../tables/tableregistry.h"
+#include "tablecount.h"
+#include "tablerecord.h"
+#include "tableregistry.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // Export-level tests load the built library at run time, as hosts do.
 #pragma once
 
-#include "../support/child.h"
-#include "../support/reference.h"
+#include "child.h"
 #include "dynlib.h"
+#include "reference.h"
 
 #include <gtest/gtest.h>
 
