@@ -23,6 +23,10 @@ std::size_t input_size(int fd);
 // more: the count, 0 at the end, -1 on failure with errno set.
 long read_some(int fd, char* data, std::size_t size);
 
+// Writes some of `data`, at least one byte unless it fails: the count, or
+// 0 or -1 on failure (errno set for -1).
+long write_some(int fd, const char* data, std::size_t size);
+
 // Writes all of `data`; false on failure with errno set.
 bool write_all(int fd, const char* data, std::size_t size);
 

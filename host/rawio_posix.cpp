@@ -36,18 +36,11 @@ long read_some(int fd, char* data, std::size_t size) {
     }
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
+long write_some(int fd, const char* data, std::size_t size) {
+    for (;;) {
         const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
     }
-    return true;
 }
 
 bool close_fd(int fd) {

@@ -33,18 +33,9 @@ long read_some(int fd, char* data, std::size_t size) {
     return _read(fd, data, chunk);
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const auto chunk = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
-        const int n = _write(fd, data, chunk);
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+long write_some(int fd, const char* data, std::size_t size) {
+    const auto chunk = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
+    return _write(fd, data, chunk);
 }
 
 bool close_fd(int fd) {
