@@ -15,8 +15,8 @@ pass a wrong type, read past an array or mistake a failure for a value:
 - NewTable's 0 (30 other names are registered) raises RegistryFullError;
 - a number that names no table raises UnknownTableError instead of giving
   yTable's 0.0 (see Library.evaluate for what "names a table" means here);
-- no two calls made through this package overlap (NewTable must overlap
-  no other call).
+- no two calls made through this package overlap, so no table is read
+  while it is being replaced (the library leaves that to its host).
 
 The library is found, in this order: the path given to load(); the file
 named by the environment variable ZANTRIX_LIBRARY; the library beside this
@@ -232,7 +232,8 @@ class Library:
         self._ytable = dll.yTable
         # ctypes lets go of the interpreter lock during a foreign call, so
         # Python threads could otherwise be inside the library together,
-        # and NewTable must overlap no other call. One lock serves all calls
+        # and a table read while another thread replaces it may give a
+        # mixture of both data sets. One lock serves all calls
         # (evaluations of a whole array hold it once); the cells for one
         # abscissa and the table number are used under it.
         self._lock = threading.Lock()
