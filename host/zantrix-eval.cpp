@@ -127,6 +127,10 @@ bool write_text(const char* text) {
     return write_all(stdout_fd, text, std::strlen(text));
 }
 
+int write_error(int error) {
+    return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
+}
+
 // Returns exit_ok, or the exit code after printing why (--help and
 // --version: exit_ok with `done` set).
 int parse_args(int argc, char** argv, options& opt, bool& done) {
@@ -149,8 +153,7 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
             const std::string version =
                 std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n";
             if (!write_text(arg == "--version" ? version.c_str() : usage))
-                return input_error(std::string("cannot write to standard output: ") +
-                                   std::strerror(errno));
+                return write_error(errno);
             return exit_ok;
         }
         if (arg == "--csv") {
@@ -238,10 +241,6 @@ void print_value(outbuffer& out, const std::string& prefix, double x, double y, 
     p = format_number(y, p);
     *p++ = '\n';
     out.commit(p);
-}
-
-int write_error(int error) {
-    return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
 // Abscissae from standard input, one a line (blank lines and '#' comments
