@@ -12,10 +12,13 @@ namespace zantrix {
 
 namespace {
 
-// MXCSR: every exception masked (bits 7-12), round to nearest (bits 13-14
-// clear), neither flush-to-zero (bit 15) nor denormals-are-zero (bit 6),
-// no flag raised (bits 0-5).
-constexpr uint32_t knownmxcsr = 0x1F80;
+// MXCSR's six exception masks (bits 7-12).
+constexpr uint32_t mxcsrmasks = 0x1F80;
+
+// MXCSR: every exception masked, round to nearest (bits 13-14 clear),
+// neither flush-to-zero (bit 15) nor denormals-are-zero (bit 6), no flag
+// raised (bits 0-5).
+constexpr uint32_t knownmxcsr = mxcsrmasks;
 
 uint32_t getmxcsr() {
     uint32_t mxcsr;
@@ -35,7 +38,7 @@ void fpenv_setup() {
     cw = static_cast<uint16_t>((cw & ~0x33F) | 0x23F);
     __asm__ volatile("fldcw %0" : : "m"(cw));
 
-    setmxcsr(getmxcsr() | 0x1F80);
+    setmxcsr(getmxcsr() | mxcsrmasks);
 }
 
 uint32_t fpenv_enterknown() {
