@@ -3,7 +3,7 @@
 # test suite this machine can run: native Linux x86-64; Linux i386, directly
 # where the machine can and always once under qemu-i386-static; Win64 under
 # wine64; Win32 under 32-bit Wine in an emulated i386 PC (its image is
-# built once, in 10-15 minutes, and kept in /var/cache/zantrix). Then the
+# built once, in about 10 minutes, and kept in /var/cache/zantrix). Then the
 # Windows ZIP of both Windows builds, with its layout checked. The
 # benchmark is built too, and run once briefly (ctest's bench-smoke): only
 # to show that it runs and that its contenders agree, never for figures.

@@ -3,10 +3,11 @@
 # root file system with Wine (32-bit), a kernel and a small initramfs, and a
 # Wine prefix made on the guest's first boot. The result is kept in a cache
 # folder outside any build tree, named after the content of this recipe
-# (this script and guest-init): a change to either builds a new image, an
-# unchanged recipe reuses the one there. Prints the image's folder.
+# (this script, guest-init and qemu-boot): a change to any of them builds a
+# new image, an unchanged recipe reuses the one there. Prints the image's
+# folder.
 #
-#   tests/guest/image.sh            build if missing, print the folder
+#   cmake/win32-guest/image.sh      build if missing, print the folder
 #   ZANTRIX_GUEST_CACHE=DIR ...     keep images under DIR
 #
 # Needs root (mmdebstrap runs the i386 maintainer scripts under
@@ -15,7 +16,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-key=$(cat "$here/image.sh" "$here/guest-init" | sha256sum | cut -c1-16)
+key=$(cat "$here/image.sh" "$here/guest-init" "$here/qemu-boot" | sha256sum | cut -c1-16)
 cache=${ZANTRIX_GUEST_CACHE:-${XDG_CACHE_HOME:-/var/cache}/zantrix}
 image=$cache/win32-guest-$key
 if [ -e "$image/ready" ]; then
@@ -33,7 +34,7 @@ if [ -e "$image/ready" ]; then
     exit 0
 fi
 started=$(date +%s)
-log "building $image (about 10-15 minutes, once)"
+log "building $image (about 10 minutes, once)"
 work=$(mktemp -d "$cache/build.XXXXXX")
 binfmt=/proc/sys/fs/binfmt_misc
 handler=zantrix-i386
@@ -95,13 +96,8 @@ wineboot --init
 wineserver -w
 test -e /root/.wine/system.reg
 BOOT
-timeout 900 qemu-system-i386 -accel tcg,thread=multi -M pc -cpu max,-smap -smp 2 -m 1024 \
-    -display none -serial file:"$work/control/serial.log" -no-reboot \
-    -kernel "$work/vmlinuz" -initrd "$work/initrd.img" \
-    -append "console=ttyS0 root=/dev/vda rw init=/sbin/zantrix-init quiet panic=-1" \
-    -drive file="$work/rootfs.img",if=virtio,format=raw \
-    -virtfs local,path="$work/control",mount_tag=control,security_model=none,id=control \
-    -nic none </dev/null >/dev/null
+# The image itself is written: no snapshot.
+timeout 900 "$here/qemu-boot" "$work" "$work/control" 2 1024 "" </dev/null >/dev/null
 if [ "$(cat "$work/control/boot.status" 2>/dev/null)" != 0 ]; then
     log "creating the Wine prefix failed:"
     cat "$work/control/boot.log" "$work/control/serial.log" >&2 || true
