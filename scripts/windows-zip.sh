@@ -34,7 +34,7 @@ done
 tree=$stage/install-x64
 cp -r "$tree/include" "$dist/include"
 mkdir -p "$dist/vba" "$dist/labview"
-cp examples/hosts/vba/Zantrix.bas examples/hosts/vba/README.md "$dist/vba/"
+cp examples/hosts/vba/README.md "$dist/vba/"
 cp examples/hosts/labview/README.md "$dist/labview/"
 cp -r examples "$dist/examples"
 rm -rf "$dist/examples/hosts/vba" "$dist/examples/hosts/labview"
