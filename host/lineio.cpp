@@ -21,26 +21,20 @@ bool linereader::next(std::string_view& line) {
     for (;;) {
         const char* start = data_.get() + begin_;
         const std::size_t unread = end_ - begin_;
-        if (const void* found = std::memchr(start + scanned_, '\n', unread - scanned_)) {
-            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-            begin_ += length + 1;
+        // The line of `length` bytes at start, consumed with `ending` bytes
+        // after it; a CR before its end goes with the end.
+        const auto take = [&](std::size_t length, std::size_t ending) {
+            begin_ += length + ending;
             scanned_ = 0;
             if (length > 0 && start[length - 1] == '\r') --length;
             line = {start, length};
             ++number_;
             return true;
-        }
+        };
+        if (const void* found = std::memchr(start + scanned_, '\n', unread - scanned_))
+            return take(static_cast<std::size_t>(static_cast<const char*>(found) - start), 1);
         scanned_ = unread;
-        if (at_end_) {
-            if (unread == 0) return false;
-            begin_ = end_;
-            scanned_ = 0;
-            std::size_t length = unread;
-            if (start[length - 1] == '\r') --length;
-            line = {start, length};
-            ++number_;
-            return true;
-        }
+        if (at_end_) return unread != 0 && take(unread, 0);
         if (!fill()) return false;
     }
 }
