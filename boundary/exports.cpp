@@ -41,7 +41,5 @@ extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t
     // The common case, an ordered table, skips the first-call check: a
     // registered table means NewTable has run, and with it the first-call
     // set-up, so the check could only find it done.
-    if (const quickcall call = quicktable(number); call.quick != nullptr) [[likely]]
-        return quickvalue(call, x);
-    return firstcallvalue(x, number);
+    return tablevalue<firstcallvalue>(x, number);
 }

@@ -57,11 +57,14 @@ inline double calcvalue(const double* x, const int32_t* number) {
 }
 
 // Column 1 of table `*number` at `*x`: the quick path where it applies,
-// else calcvalue.
+// else `slow`: calcvalue, or yTable's out-of-line path, which does the
+// first-call set-up before calcvalue (exports.cpp). The tests call the
+// composition yTable compiles.
+template <double (*slow)(const double*, const int32_t*) = calcvalue>
 [[gnu::always_inline]] inline double tablevalue(const double* x, const int32_t* number) {
     if (const quickcall call = quicktable(number); call.quick != nullptr) [[likely]]
         return quickvalue(call, x);
-    return calcvalue(x, number);
+    return slow(x, number);
 }
 
 } // namespace zantrix

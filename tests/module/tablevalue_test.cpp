@@ -1,4 +1,4 @@
-// tablevalue, behind yTable: for every number and abscissa, its quick path
+// tablevalue, yTable's composition: for every number and abscissa, its quick path
 // gives exactly what tablecalc writes into a 1-by-1 output that starts at
 // +0.0 (calcvalue, the path of every other case); it reads the abscissa
 // only for a registered table and obtains no storage.
