@@ -33,6 +33,10 @@ class filled {
     filled& operator=(const filled&) = delete;
 
     const tablerecord& rec() const { return rec_; }
+    // The guide built again under the thread's current modes. Registration
+    // builds it under known modes; the guide itself stays exact when built
+    // under any rounding mode (tableguide.h), which this lets a test check.
+    bool rebuild_guide() { return guidebuild(rec_.x, rec_.nx, rec_.map, rec_.guide, rec_.steps); }
     int32_t picked(double v) const {
         return static_cast<int32_t>(withsearch(rec_, [&](auto search) { return search(v); }));
     }
@@ -241,10 +245,12 @@ TEST(TableIndex, TheGuideHoldsUnderAnyRoundingModeAndWithDenormalsFlushed) {
     std::mt19937_64 rng(11);
     for (const auto& x : tables) {
         for (const int built : modes) {
-            std::fesetround(built);
-            const filled table(x);
-            std::fesetround(FE_TONEAREST);
+            filled table(x);
             ASSERT_EQ(table.rec().search, searchkind::guided) << "nx " << x.size();
+            std::fesetround(built);
+            const bool guided = table.rebuild_guide();
+            std::fesetround(FE_TONEAREST);
+            ASSERT_TRUE(guided) << "nx " << x.size() << ", built in mode " << built;
             const auto v = probes(x, rng);
             for (const int read : modes) {
                 for (const bool flushed : {false, true}) {
