@@ -39,6 +39,10 @@ ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 python3-pytest python3-numpy python
 # compatibility mode.
 ZANTRIX_VBA_TEST_PACKAGES=(libreoffice-core-nogui libreoffice-calc-nogui)
 
+# Sanitizers and libFuzzer (clang, from the line above, and its runtime),
+# and leak checks (valgrind).
+ZANTRIX_CHECK_PACKAGES=(libclang-rt-14-dev valgrind)
+
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.
 ZANTRIX_BENCH_PACKAGES=(libbenchmark-dev libgsl-dev python3-numpy)

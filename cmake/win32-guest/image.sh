@@ -86,8 +86,10 @@ mke2fs -q -t ext4 -L zantrix -d "$tree" "$work/rootfs.img" "$((used + 1536))M" >
 rm -rf "$tree"
 
 # First boot: create the Wine prefix inside the image, so that every run
-# starts from it.
-log "first boot: creating the Wine prefix"
+# starts from it. The emulated PC's kernel now and then dies of a fault in
+# the emulation itself (a double fault in the middle of a read, on one boot
+# in many), so a first boot that fails is tried again, from a copy of the
+# disk as mke2fs left it.
 mkdir -p "$work/control"
 cat >"$work/control/boot.sh" <<'BOOT'
 set -e
@@ -96,13 +98,19 @@ wineboot --init
 wineserver -w
 test -e /root/.wine/system.reg
 BOOT
-# The image itself is written: no snapshot.
-timeout 900 "$here/qemu-boot" "$work" "$work/control" 2 1024 "" </dev/null >/dev/null
-if [ "$(cat "$work/control/boot.status" 2>/dev/null)" != 0 ]; then
+cp --sparse=always "$work/rootfs.img" "$work/rootfs.clean"
+for attempt in 1 2 3; do
+    log "first boot: creating the Wine prefix (attempt $attempt)"
+    rm -f "$work/control/boot.status" "$work/control/boot.log" "$work/control/serial.log"
+    # The image itself is written: no snapshot.
+    timeout 900 "$here/qemu-boot" "$work" "$work/control" 2 1024 "" </dev/null >/dev/null || true
+    [ "$(cat "$work/control/boot.status" 2>/dev/null)" = 0 ] && break
     log "creating the Wine prefix failed:"
     cat "$work/control/boot.log" "$work/control/serial.log" >&2 || true
-    exit 1
-fi
+    [ $attempt = 3 ] && exit 1
+    cp --sparse=always "$work/rootfs.clean" "$work/rootfs.img"
+done
+rm -f "$work/rootfs.clean"
 
 rm -rf "$image"
 mkdir -p "$image"
