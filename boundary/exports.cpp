@@ -1,4 +1,4 @@
-// The two exports: they adapt the host's plain arguments into array views
+// The three exports: they adapt the host's plain arguments into array views
 // and call one operation of the lookup module (yTable its single-abscissa
 // form, tablevalue.h: the quick path in place, else tablecalc).
 #include "zantrix.h"
@@ -42,4 +42,16 @@ extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t
     // registered table means NewTable has run, and with it the first-call
     // set-up, so the check could only find it done.
     return tablevalue<firstcallvalue>(x, number);
+}
+
+extern "C" ZANTRIX_API int32_t ZANTRIX_CALL yTableArray(const double* x, const int32_t* number,
+                                                        const int32_t* count, double* y) {
+    const int32_t rows = *count; // read once
+    firstcall();
+    if (rows <= 0) return 0; // nothing is written, whatever the number
+    // The abscissae as a vector, the results as a rows-by-1 matrix over y;
+    // the column stride is never applied (one column).
+    const vectorview xs{x, {{rows, 8}}};
+    const outputview out{y, {{rows, 8}, {1, 8}}};
+    return tablearray(xs, out, number);
 }

@@ -2,12 +2,13 @@
  * Zantrix: up to 30 named one-dimensional lookup tables kept in memory and
  * evaluated by piecewise-linear interpolation with linear extrapolation.
  *
- * The library exports exactly two functions, by these plain names. Every
- * argument is passed by reference except the trailing name length, which is
- * passed by value. On 32-bit x86 (Windows and Linux alike) both use the
- * stdcall convention: NewTable removes 20 bytes of arguments, yTable 8, and
- * yTable returns its double on the x87 stack. Elsewhere they follow the
- * platform's C convention.
+ * The library exports exactly three functions, by these plain names. Every
+ * argument is passed by reference except NewTable's trailing name length,
+ * which is passed by value. On 32-bit x86 (Windows and Linux alike) all
+ * three use the stdcall convention: NewTable removes 20 bytes of arguments,
+ * yTable 8 and yTableArray 16; yTable returns its double on the x87 stack,
+ * the other two their integer in EAX. Elsewhere they follow the platform's
+ * C convention.
  *
  * NewTable(x, y, n, name, namelen)
  *   x, y     addresses of n contiguous doubles each: abscissae and ordinates.
@@ -33,6 +34,21 @@
  *            not name a registered table. A table of one point gives its
  *            ordinate everywhere, a table of no points gives 0.0.
  *
+ * yTableArray(x, number, count, y)
+ *   x        address of *count contiguous abscissae.
+ *   number   address of a table number; may be NULL.
+ *   count    address of the number of abscissae, read once.
+ *   y        address of *count contiguous doubles for the results.
+ *   result   *count when number names a registered table: then every y[k]
+ *            is exactly what yTable(&x[k], number) returns, bit for bit,
+ *            under the same floating-point modes. 0 when number is NULL or
+ *            names no registered table: then every y[k] is +0.0. A count of
+ *            0 or less writes nothing and returns 0.
+ *   x and y may be the same array (the results replace the abscissae);
+ *   any other overlap between them gives unspecified results. Like yTable,
+ *   it takes no lock and obtains no storage: one call on an array is
+ *   yTable on each element, only faster.
+ *
  * Results: every result that is not NaN is the exact IEEE double of the
  * formula above, one rounding per operation, the same bits on every build.
  * A NaN result is a NaN with the payload of a NaN operand, or the default
@@ -50,7 +66,8 @@
  * fixed modes, so the modes it is called under change no later result; it
  * hands the caller's MXCSR back as it found it.
  *
- * Threads: NewTable calls may overlap each other: they take turns on a lock
+ * Threads: what is said of yTable below holds for yTableArray alike.
+ * NewTable calls may overlap each other: they take turns on a lock
  * inside the library, so two new names get two numbers, a name registered
  * from two threads at once ends up with one of the two data sets whole, and
  * of two names racing for the 30th slot one gets it and the other 0. yTable
@@ -87,7 +104,7 @@
 #endif
 
 /* The library is only ever a DLL or shared object: Windows callers import
- * the two functions (through zantrix.lib or zantrix.dll.a); the library's
+ * the three functions (through zantrix.lib or zantrix.dll.a); the library's
  * own build exports them through its .def file, elsewhere by visibility. */
 #if defined(ZANTRIX_BUILDING)
 #if defined(_WIN32)
@@ -110,10 +127,15 @@ ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const double* y, cons
 
 ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number);
 
+ZANTRIX_API int32_t ZANTRIX_CALL yTableArray(const double* x, const int32_t* number,
+                                             const int32_t* count, double* y);
+
 /* Pointer types for hosts that load the library at run time. */
 typedef int32_t(ZANTRIX_CALL* zantrix_newtable_fn)(const double*, const double*, const int32_t*,
                                                    const char*, int32_t);
 typedef double(ZANTRIX_CALL* zantrix_ytable_fn)(const double*, const int32_t*);
+typedef int32_t(ZANTRIX_CALL* zantrix_ytablearray_fn)(const double*, const int32_t*, const int32_t*,
+                                                      double*);
 
 #ifdef __cplusplus
 }

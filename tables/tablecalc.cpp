@@ -54,20 +54,18 @@ void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t 
     }
 }
 
-} // namespace
-
-void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* rec,
-               const int32_t* number) {
-    const tablerecord* table = rec;
-    if (table == nullptr) {
-        const int32_t n = number != nullptr ? *number : 0;
-        if (!tabledenotes(n)) {
-            zerofill(out);
-            return;
-        }
-        table = &tableregistry[n - 1];
+// The table denoted by `*number`, or null (the output is then zero-filled).
+const tablerecord* numbered(const outputview& out, const int32_t* number) {
+    const int32_t n = number != nullptr ? *number : 0;
+    if (!tabledenotes(n)) {
+        zerofill(out);
+        return nullptr;
     }
+    return &tableregistry[n - 1];
+}
 
+// tablecalc on a given table.
+void evaluate(const vectorview& xs, const outputview& out, const tablerecord* table) {
     // The record is read once; its arrays are read in place.
     const int32_t nx = table->nx;
     const int32_t ny = table->ny;
@@ -97,6 +95,21 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
             columns(xs, out, rows, m, x, y, nx, search);
     };
     withsearch(*table, run);
+}
+
+} // namespace
+
+void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* rec,
+               const int32_t* number) {
+    const tablerecord* table = rec != nullptr ? rec : numbered(out, number);
+    if (table != nullptr) evaluate(xs, out, table);
+}
+
+int32_t tablearray(const vectorview& xs, const outputview& out, const int32_t* number) {
+    const tablerecord* table = numbered(out, number);
+    if (table == nullptr) return 0;
+    evaluate(xs, out, table);
+    return count(out.dim[0]);
 }
 
 } // namespace zantrix

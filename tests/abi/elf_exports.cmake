@@ -1,5 +1,5 @@
 # Fails unless the shared library's dynamic symbol table defines exactly
-# NewTable and yTable.  cmake -DNM=... -DLIBRARY=... -P elf_exports.cmake
+# NewTable, yTable and yTableArray.  cmake -DNM=... -DLIBRARY=... -P elf_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -12,7 +12,7 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "NewTable;yTable")
-  message(FATAL_ERROR "exported: ${names}; expected exactly NewTable and yTable")
+if(NOT names STREQUAL "NewTable;yTable;yTableArray")
+  message(FATAL_ERROR "exported: ${names}; expected exactly NewTable, yTable and yTableArray")
 endif()
 message(STATUS "exports: ${names}")
