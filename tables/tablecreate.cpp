@@ -27,6 +27,12 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
 
     rec.x = static_cast<double*>(storage_obtain(doublebytes(nx), "tablecreate"));
     rec.y = static_cast<double*>(storage_obtain(doublebytes(int64_t{nx} * ny), "tablecreate"));
+    // A long table's guide, whatever its abscissae turn out to be: what a
+    // registration holds depends on its counts alone.
+    const int64_t guidebytes = guideblockbytes(nx);
+    rec.guideblock = guidebytes > 0
+                         ? static_cast<uint32_t*>(storage_obtain(guidebytes, "tablecreate"))
+                         : nullptr;
 
     // The name before the data: the fill publishes the record, complete.
     std::memset(rec.name, ' ', namewidth);

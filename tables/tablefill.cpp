@@ -56,7 +56,9 @@ searchkind choosesearch(tablerecord& rec) {
         const int32_t pairs = (m + 1) / 2;
         return static_cast<searchkind>(static_cast<int32_t>(searchkind::counted1) + pairs - 1);
     }
-    if (guidebuild(rec.x, rec.nx, rec.map, rec.guide, rec.steps)) return searchkind::guided;
+    uint32_t* guide = rec.guideblock != nullptr ? rec.guideblock : rec.guidecells;
+    rec.guide = guide;
+    if (guidebuild(rec.x, rec.nx, rec.map, guide, rec.steps)) return searchkind::guided;
     rec.span = stepspan(rec.nx);
     rec.lead = steplead(rec.nx);
     rec.pivot = rec.x[rec.lead];
@@ -86,7 +88,12 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     // sources go in blocks. The search is chosen before the ordinates
     // arrive, while the abscissae are still in the cache.
     const bool ordered = copyabscissae(rec.x, xs, nx);
-    rec.search = nx >= 3 && ny >= 1 && ordered ? choosesearch(rec) : searchkind::scan;
+    if (ny < 1 || !ordered)
+        rec.search = searchkind::scan;
+    else if (nx >= 3)
+        rec.search = choosesearch(rec);
+    else
+        rec.search = nx == 2 ? searchkind::single : searchkind::scan;
     for (int32_t j = 0; j < ny; ++j)
         copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
     // Last, with release ordering: an evaluation that loads it (acquire)

@@ -8,13 +8,6 @@ namespace zantrix {
 
 namespace {
 
-// Buckets for m interior values: about eight a value, so that most windows
-// need a single halving, within the cap.
-int32_t bucketsfor(int32_t m) {
-    if (m >= guidecap / 8) return guidecap; // and the product cannot wrap
-    return std::min(static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(m)) * 8u), guidecap);
-}
-
 // The largest scale accepted: a denormal abscissa flushed to zero then
 // moves (v - base) * scale by under 2^-20 of a bucket.
 constexpr double scalelimit = 0x1p1000;
@@ -26,35 +19,23 @@ bool guidebuild(const double* x, int32_t nx, guidemap& map, uint32_t* guide, int
     const int32_t m = nx - 2;
     const double width = a[m - 1] - a[0];
     if (!std::isfinite(a[0]) || !std::isfinite(width) || !(width > 0.0)) return false;
-    const int32_t buckets = bucketsfor(m);
+    const int32_t buckets = guidebuckets(m);
     const double scale = static_cast<double>(buckets) / width;
     if (!(scale <= scalelimit)) return false;
     map = {a[0], scale, static_cast<double>(buckets - 1), 0.0};
 
     // below(j): how many values lie in buckets before j. guide[j] holds it
-    // for j in 0..buckets-1 while the windows are measured.
-    if (m <= 4 * buckets) {
-        int32_t k = 0;
-        for (int32_t j = 0; j < buckets; ++j) {
-            while (k < m && guidebucket(map, a[k]) < j)
-                ++k;
-            guide[j] = static_cast<uint32_t>(k);
-        }
-    } else {
-        // Long tables: a bisection per bucket costs far less than a pass.
-        // They run in step, one halving of every bucket's at a time, so
-        // that their loads, scattered over the table, overlap.
-        std::fill(guide, guide + buckets, 0u);
-        const auto count = static_cast<uint32_t>(m);
-        for (uint32_t s = std::bit_floor(count); s != 0; s >>= 1) {
-            for (int32_t j = 1; j < buckets; ++j) {
-                const uint32_t k = guide[j] + s; // a candidate count
-                const uint32_t probe = (k <= count ? k : count) - 1;
-                const bool below = guidebucket(map, a[probe]) < j;
-                guide[j] = k <= count && below ? k : guide[j];
-            }
-        }
+    // for j in 0..buckets-1 while the windows are measured: one pass over
+    // the values, each value's bucket computed once, the buckets up to it
+    // filled with its index.
+    int32_t filled = 0;
+    for (int32_t k = 0; k < m; ++k) {
+        const int32_t b = guidebucket(map, a[k]);
+        for (; filled <= b; ++filled)
+            guide[filled] = static_cast<uint32_t>(k);
     }
+    for (; filled < buckets; ++filled)
+        guide[filled] = static_cast<uint32_t>(m);
     const auto below = [&](int64_t j) -> int64_t {
         return j <= 0 ? 0 : j >= buckets ? m : guide[j];
     };

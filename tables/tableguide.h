@@ -24,8 +24,28 @@
 
 namespace zantrix {
 
-// Buckets at most: with the rest of the record, 8 KiB a table.
-constexpr int32_t guidecap = 1980;
+// Buckets a table can hold in its record: a guide of up to this many
+// buckets lives there, a longer one in a block of its own, obtained with
+// the table's arrays (tablecreate).
+constexpr int32_t guideinline = 1976;
+
+// Buckets for a table of m interior values: two a value while they fit in
+// the record, so that most windows need one halving; one a value beyond,
+// 4 bytes a point beside the table's 16, so that long tables need two or
+// three. m >= 1.
+inline int32_t guidebuckets(int32_t m) {
+    if (m <= guideinline / 2) return 2 * m;
+    if (m <= guideinline) return guideinline;
+    return m;
+}
+
+// Bytes of the guide's own block for a table of nx points: 0 when its
+// guide would fit in the record (or it has no interior to guide).
+inline int64_t guideblockbytes(int32_t nx) {
+    const int32_t m = nx - 2;
+    if (m <= guideinline) return 0;
+    return int64_t{guidebuckets(m)} * static_cast<int64_t>(sizeof(uint32_t));
+}
 
 // Bucket of v: trunc(clamp((v - base) * scale, bottom, top)), with bottom
 // 0 and top the last bucket. bottom is read like the others, not written
@@ -57,7 +77,8 @@ struct guidemap {
 }
 
 // Builds the guide of an ordered table (x(2..nx-1) non-decreasing and
-// NaN-free, nx >= 3) into guide[0..guidecap-1], with its map and halvings.
+// NaN-free, nx >= 3) into guide[0..guidebuckets(nx - 2) - 1], with its map
+// and halvings.
 // False when a guide would not be shorter than stepindex's full bisection:
 // infinite ends, all values equal, a range too narrow or too wide for a
 // safe scale, or values bunched so that some bucket holds most of them.

@@ -25,6 +25,8 @@ template <searchkind kind, class Act>
         return act([x = t.x, lead = t.lead, span = t.span, pivot = t.pivot](double v) {
             return stepindex(x, lead, span, pivot, v);
         });
+    } else if constexpr (kind == searchkind::single) {
+        return act([](double) { return size_t{1}; });
     } else if constexpr (kind == searchkind::scan) {
         return act(
             [x = t.x, nx = t.nx](double v) { return static_cast<size_t>(scanindex(x, nx, v)); });
@@ -60,6 +62,8 @@ template <class F> decltype(auto) bykind(searchkind kind, F&& f) {
         return f.template operator()<searchkind::counted7>();
     case searchkind::counted8:
         return f.template operator()<searchkind::counted8>();
+    case searchkind::single:
+        return f.template operator()<searchkind::single>();
     case searchkind::scan:
         break;
     }

@@ -29,6 +29,7 @@ enum class searchkind : int32_t {
     counted6,
     counted7,
     counted8,
+    single, // two points: one interval, no search
 };
 
 struct tablerecord;
@@ -40,7 +41,8 @@ using quickvaluefn = double (*)(const tablerecord&, double);
 // needs, fixed when the record is filled. Records begin on a cache line:
 // nx, x, y and the evaluation for the table's search share the first line,
 // each search's parameters the second, the counted values the next two;
-// the guide fills the rest of the record's 8 KiB.
+// a short guide fills the rest of the record's 8 KiB, a long one has a
+// block of its own.
 struct alignas(64) tablerecord {
     char name[namewidth]; // fixed width, blank-filled, no terminator
     int32_t nx;           // points: length of x, rows of y
@@ -58,11 +60,15 @@ struct alignas(64) tablerecord {
     double pivot;
     int32_t span;
     int32_t lead;
-    guidemap map; // guided
+    guidemap map;          // guided
+    const uint32_t* guide; // guided: guidecells, or guideblock when there is one
     // counted: x(2..nx-1) then NaN to the end, and {nx - 1, 0}.
     alignas(64) double firsts[countable];
     int64_t countfrom[2];
-    uint32_t guide[guidecap]; // guided: the window's start, per bucket
+    // The guide's own block, guideblockbytes(nx) bytes, obtained and given
+    // back with x and y; null when the guide fits in guidecells.
+    uint32_t* guideblock;
+    uint32_t guidecells[guideinline]; // the window's start, per bucket
 };
 
 // A power of two, so that a table's number finds its record with a shift;
@@ -71,7 +77,8 @@ struct alignas(64) tablerecord {
 static_assert(std::atomic<quickvaluefn>::is_always_lock_free);
 static_assert(sizeof(std::atomic<quickvaluefn>) == sizeof(quickvaluefn));
 static_assert(sizeof(tablerecord) == 8192);
-static_assert(offsetof(tablerecord, firsts) == 128 && offsetof(tablerecord, guide) == 272);
+static_assert(offsetof(tablerecord, guide) + sizeof(uint32_t*) <= 128);
+static_assert(offsetof(tablerecord, firsts) == 128);
 
 // Copy a caller's abscissae and ordinates into an empty record: counts come
 // from the ordinate view's extents, the name is assigned to 30 bytes.
@@ -84,7 +91,8 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
 // (fpenv.h); the quick evaluation is published last.
 void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys);
 
-// Give back a filled record's two arrays; name and counts stay.
+// Give back a filled record's two arrays (and its guide's block); name
+// and counts stay.
 void tabledelete(tablerecord& rec);
 
 } // namespace zantrix

@@ -7,6 +7,7 @@
 // streams, and no NewTable after the failure may return.
 #include "child.h"
 #include "scenarios.h"
+#include "tableguide.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,9 @@ struct request {
 };
 
 // Every storage request of a scenario, in order: a registration asks for
-// the abscissae, then the ordinates, each 8 bytes a point; a replacement
-// gives the old table back first; a new name in a full registry asks for
-// nothing.
+// the abscissae, then the ordinates, each 8 bytes a point, then, for a long
+// table, its guide; a replacement gives the old table back first; a new
+// name in a full registry asks for nothing.
 std::vector<request> storage_plan(const faultscenario& s, std::vector<int32_t>& numbers) {
     std::map<std::string, std::pair<int32_t, int64_t>> tables; // number, bytes
     std::vector<request> plan;
@@ -47,11 +48,15 @@ std::vector<request> storage_plan(const faultscenario& s, std::vector<int32_t>& 
             number = static_cast<int32_t>(tables.size()) + 1;
         }
         const int64_t bytes = int64_t{r.points > 0 ? r.points : 0} * 8;
-        for (int block = 0; block < 2; ++block) {
-            plan.push_back({call, used, bytes});
-            used += bytes;
+        std::vector<int64_t> blocks = {bytes, bytes};
+        if (const int64_t guide = zantrix::guideblockbytes(r.points); guide > 0)
+            blocks.push_back(guide);
+        const int64_t before = used;
+        for (const int64_t block : blocks) {
+            plan.push_back({call, used, block});
+            used += block;
         }
-        tables[r.name] = {number, 2 * bytes};
+        tables[r.name] = {number, used - before};
         numbers.push_back(number);
     }
     return plan;

@@ -36,7 +36,10 @@ class filled {
     // The guide built again under the thread's current modes. Registration
     // builds it under known modes; the guide itself stays exact when built
     // under any rounding mode (tableguide.h), which this lets a test check.
-    bool rebuild_guide() { return guidebuild(rec_.x, rec_.nx, rec_.map, rec_.guide, rec_.steps); }
+    bool rebuild_guide() {
+        uint32_t* guide = rec_.guideblock != nullptr ? rec_.guideblock : rec_.guidecells;
+        return guidebuild(rec_.x, rec_.nx, rec_.map, guide, rec_.steps);
+    }
     int32_t picked(double v) const {
         return static_cast<int32_t>(withsearch(rec_, [&](auto search) { return search(v); }));
     }

@@ -75,7 +75,7 @@ TEST_F(TableValue, TheQuickPathTakesExactlyTheRegisteredOrderedTables) {
     ASSERT_EQ(register_column("ordered too", {0, 1, 1, 2, 3}, {5, 6, 7, 8, 9}), 4);
     EXPECT_EQ(quicktable(nullptr).quick, nullptr);
     for (int32_t n = -2; n <= 33; ++n) {
-        const bool quick = n == 1 || n == 4;
+        const bool quick = n == 1 || n == 3 || n == 4; // two points: one interval
         EXPECT_EQ(quicktable(&n).quick != nullptr, quick) << "number " << n;
         if (quick) {
             EXPECT_EQ(quicktable(&n).table, &tableregistry[n - 1]);
