@@ -3,6 +3,7 @@
 #include "tablelerp.h"
 #include "tablelookup.h"
 #include "tableregistry.h"
+#include "tablesweep.h"
 
 namespace zantrix {
 
@@ -20,19 +21,25 @@ void zerofill(const outputview& out) {
     }
 }
 
+// Whether a sweep may write res[] while reading in[]: the same array, or
+// two that do not overlap.
+inline bool sweepable(const double* in, const double* res, int32_t rows) {
+    const auto a = reinterpret_cast<uintptr_t>(in);
+    const auto b = reinterpret_cast<uintptr_t>(res);
+    const auto bytes = static_cast<uintptr_t>(rows) * sizeof(double);
+    return a == b || (a - b >= bytes && b - a >= bytes);
+}
+
 // One output column: search and lerp each row. Rows are read and written
 // in order, so an output laid over the abscissae gets what it would get
-// element by element; a contiguous pair of vectors gets a plain loop.
-template <class Search>
-void onecolumn(const vectorview& xs, const outputview& out, int32_t rows, const double* x,
-               const double* y, Search search) {
-    if (xs.dim[0].stride == 8 && out.dim[0].stride == 8) {
-        const double* in = xs.base;
-        double* res = out.base;
-        for (int32_t k = 0; k < rows; ++k) {
-            const double v = loaddouble(in + k);
-            storedouble(res + k, tablelerp(x, y, search(v), v));
-        }
+// element by element. A contiguous pair of vectors is swept (tablesweep.h)
+// when it cannot overlap but in place: the sweep reads a block of
+// abscissae before it writes that block's results.
+template <searchkind kind, class Search>
+void onecolumn(const tablerecord& t, const vectorview& xs, const outputview& out, int32_t rows,
+               const double* x, const double* y, Search search) {
+    if (xs.dim[0].stride == 8 && out.dim[0].stride == 8 && sweepable(xs.base, out.base, rows)) {
+        tablesweep<kind>(t, search, x, y, xs.base, out.base, rows);
         return;
     }
     for (int32_t k = 0; k < rows; ++k) {
@@ -88,13 +95,14 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
     }
 
     // The search is chosen once for all rows.
-    const auto run = [&](auto search) {
-        if (m == 1)
-            onecolumn(xs, out, rows, x, y, search);
-        else
-            columns(xs, out, rows, m, x, y, nx, search);
-    };
-    withsearch(*table, run);
+    bykind(table->search, [&]<searchkind kind>() {
+        withkind<kind>(*table, [&](auto search) {
+            if (m == 1)
+                onecolumn<kind>(*table, xs, out, rows, x, y, search);
+            else
+                columns(xs, out, rows, m, x, y, nx, search);
+        });
+    });
 }
 
 } // namespace

@@ -118,6 +118,14 @@ TEST_F(TableModes, TheCallersModesAtRegistrationChangeNoResult) {
         std::vector<double> negated;
         for (const double d : t.y)
             negated.push_back(-d);
+        // The probes as one vector three ways: as they come, ascending and
+        // descending, so that the sweep keeps intervals under every mode.
+        const std::vector<double> up = [&] {
+            std::vector<double> sorted = v;
+            std::sort(sorted.begin(), sorted.end(), [](double a, double b) { return a < b; });
+            return sorted;
+        }();
+        const std::vector<double> down(up.rbegin(), up.rend());
         for (int registered = 0; registered < mxcsr_modes; ++registered) {
             clear_registry();
             {
@@ -134,6 +142,20 @@ TEST_F(TableModes, TheCallersModesAtRegistrationChangeNoResult) {
                 std::vector<double> out(v.size() * 2);
                 tablecalc(vectorview{v.data(), {{rows, 8}}},
                           outputview{out.data(), {{rows, 8}, {2, rows * 8}}}, nullptr, &two);
+                for (const std::vector<double>* swept : {&v, &up, &down}) {
+                    std::vector<double> res(swept->size());
+                    tablearray(vectorview{swept->data(), {{rows, 8}}},
+                               outputview{res.data(), {{rows, 8}, {1, 8}}}, &one);
+                    for (int32_t r = 0; r < rows; ++r) {
+                        const double w = (*swept)[r];
+                        if (same_result(res[r], reference_value(t.x.data(), t.y.data(), nx, 0, w)))
+                            continue;
+                        const undermode nearest(0);
+                        FAIL() << t.what << " (nx " << nx << "), registered under "
+                               << mxcsr_mode_name(registered) << ", evaluated under "
+                               << mxcsr_mode_name(evaluated) << ", v " << w << ": swept " << res[r];
+                    }
+                }
                 for (int32_t r = 0; r < rows; ++r) {
                     const double want = reference_value(t.x.data(), t.y.data(), nx, 0, v[r]);
                     const double wantneg = reference_value(t.x.data(), negated.data(), nx, 0, v[r]);
