@@ -37,119 +37,157 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zantrix {
 
 constexpr int32_t sweepblock = 16;
 constexpr int32_t sweeplanes = 4; // searches in lockstep
 
-// The intervals of `lanes` abscissae by the search of kind K. The guide and
-// the bisection probe their windows one halving of every lane at a time;
-// the other kinds make no chain of loads to overlap.
-template <searchkind kind, int lanes, class Search>
+// The intervals of four abscissae by the search of kind K. The guide and
+// the bisection probe their windows one halving of all four at a time, so
+// that four loads are in flight where one search has one; the lanes are
+// named one by one, which keeps each in a register (as an array, the
+// compiler pairs them into vectors and moves them through memory). The
+// other kinds make no chain of loads to overlap.
+template <searchkind kind, class Search>
 [[gnu::always_inline]] inline void lockstep(const tablerecord& t, Search& search, const double* v,
                                             size_t* hi) {
+    static_assert(sweeplanes == 4);
+    const double v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
+    const double* a = t.x + 1;
+    size_t l0, l1, l2, l3;
+    size_t s;
     if constexpr (kind == searchkind::guided) {
-        const double* a = t.x + 1;
         const uint32_t* guide = t.guide;
         const guidemap map = t.map;
-        size_t lo[lanes];
-        for (int i = 0; i < lanes; ++i)
-            lo[i] = guide[guidebucket(map, v[i])];
-        for (size_t s = (size_t{1} << t.steps) >> 1; s != 0; s >>= 1)
-            for (int i = 0; i < lanes; ++i)
-                lo[i] = (v[i] < a[lo[i] + s - 1]) ? lo[i] : lo[i] + s;
-        for (int i = 0; i < lanes; ++i)
-            hi[i] = lo[i] + 1;
+        l0 = guide[guidebucket(map, v0)];
+        l1 = guide[guidebucket(map, v1)];
+        l2 = guide[guidebucket(map, v2)];
+        l3 = guide[guidebucket(map, v3)];
+        s = (size_t{1} << t.steps) >> 1;
     } else if constexpr (kind == searchkind::stepped) {
-        const double* a = t.x + 1;
-        size_t lo[lanes];
-        for (int i = 0; i < lanes; ++i)
-            lo[i] = static_cast<size_t>(t.lead) & (0 - static_cast<size_t>(!(v[i] < t.pivot)));
-        for (size_t s = static_cast<size_t>(t.span) / 2; s != 0; s /= 2)
-            for (int i = 0; i < lanes; ++i)
-                lo[i] = (v[i] < a[lo[i] + s - 1]) ? lo[i] : lo[i] + s;
-        for (int i = 0; i < lanes; ++i)
-            hi[i] = lo[i] + 1;
+        const auto lead = static_cast<size_t>(t.lead);
+        const double pivot = t.pivot;
+        l0 = lead & (0 - static_cast<size_t>(!(v0 < pivot)));
+        l1 = lead & (0 - static_cast<size_t>(!(v1 < pivot)));
+        l2 = lead & (0 - static_cast<size_t>(!(v2 < pivot)));
+        l3 = lead & (0 - static_cast<size_t>(!(v3 < pivot)));
+        s = static_cast<size_t>(t.span) / 2;
     } else {
-        for (int i = 0; i < lanes; ++i)
-            hi[i] = search(v[i]);
+        hi[0] = search(v0), hi[1] = search(v1), hi[2] = search(v2), hi[3] = search(v3);
+        return;
     }
+    for (; s != 0; s >>= 1) {
+        const double* probe = a + (s - 1);
+        l0 = (v0 < probe[l0]) ? l0 : l0 + s;
+        l1 = (v1 < probe[l1]) ? l1 : l1 + s;
+        l2 = (v2 < probe[l2]) ? l2 : l2 + s;
+        l3 = (v3 < probe[l3]) ? l3 : l3 + s;
+    }
+    hi[0] = l0 + 1, hi[1] = l1 + 1, hi[2] = l2 + 1, hi[3] = l3 + 1;
 }
 
-// True when v[0..count-1] ascends (each <= the next), resp. descends.
-inline bool ascends(const double* v, int32_t count) {
+// True when v[0..count-1] ascends (each <= the next) or descends (each >=
+// the next); false with a NaN among them.
+inline bool ordered(const double* v, int32_t count) {
     bool up = true;
-    for (int32_t k = 1; k < count; ++k)
-        up &= v[k - 1] <= v[k];
-    return up;
-}
-inline bool descends(const double* v, int32_t count) {
     bool down = true;
-    for (int32_t k = 1; k < count; ++k)
+    for (int32_t k = 1; k < count; ++k) {
+        up &= v[k - 1] <= v[k];
         down &= v[k - 1] >= v[k];
-    return down;
+    }
+    return up || down;
 }
 
-// rows abscissae from in[] into res[] (which may be in[] itself: each block
-// is read whole before any of its results is written).
+// The interval kept between abscissae, with what its test and its lerp
+// need in registers. `in` is the test for "hi is v's interval":
+//     v >= lower && !(v >= upper)
+// with lower = x[hi - 1], or -inf for the first interval, and upper =
+// x[hi], or NaN for the last. For a v that is not NaN, v >= lower is
+// !(v < x[hi - 1]) (lower is an interior value, never NaN, or -inf, which
+// nothing is below), and !(v >= upper) is v < x[hi], or true for the last
+// interval (nothing compares >= NaN): the two bounds above. A NaN v fails
+// the first test and is searched. The lerp's difference of abscissae and
+// of ordinates are those tablelerp computes, computed once an interval
+// under the same modes: the same bits.
+struct keptinterval {
+    size_t hi;
+    double lower, upper;
+    double x0, dx, y0, dy;
+
+    void set(const double* x, const double* y, size_t top, size_t h) {
+        hi = h;
+        x0 = x[h - 1];
+        dx = x[h] - x0;
+        y0 = y[h - 1];
+        dy = y[h] - y0;
+        lower = h == 1 ? -std::numeric_limits<double>::infinity() : x0;
+        upper = h == top ? std::numeric_limits<double>::quiet_NaN() : x[h];
+    }
+    bool holds(double v) const { return v >= lower && !(v >= upper); }
+    double lerp(double v) const {
+        const double t = (v - x0) / dx;
+        return y0 + t * dy;
+    }
+};
+
+// rows abscissae from in[] into res[]. res[] may be in[] itself: each
+// abscissa is read before its own result is written, and a block's other
+// abscissae are only read ahead.
 template <searchkind kind, class Search>
 void tablesweep(const tablerecord& t, Search search, const double* x, const double* y,
                 const double* in, double* res, int32_t rows) {
     const size_t top = static_cast<size_t>(t.nx) - 1; // the last interval's hi
-    size_t hi = 1;                                    // the interval kept from the value before
-    // Whether hi is v's interval, given that its lower (resp. upper) bound
-    // is already known to hold.
-    const auto below = [&](size_t h, double v) { return h == top || v < x[h]; };
-    const auto above = [&](size_t h, double v) { return h == 1 || !(v < x[h - 1]); };
+    keptinterval kept{};
+    kept.set(x, y, top, 1);
 
     for (int32_t from = 0; from < rows; from += sweepblock) {
         const int32_t count = rows - from < sweepblock ? rows - from : sweepblock;
-        double v[sweepblock];
-        for (int32_t k = 0; k < count; ++k)
-            v[k] = loaddouble(in + from + k);
-        size_t h[sweepblock];
+        const double* v = in + from;
+        double* r = res + from;
 
         if constexpr (kind == searchkind::scan || kind == searchkind::single) {
             // Nothing to keep: the scan's table may not be ordered, and one
             // interval needs no search.
-            for (int32_t k = 0; k < count; ++k)
-                h[k] = search(v[k]);
-        } else if (ascends(v, count)) {
-            if (!above(hi, v[0])) hi = search(v[0]);
             for (int32_t k = 0; k < count; ++k) {
-                if (!below(hi, v[k])) {
-                    ++hi;
-                    if (!below(hi, v[k])) {
-                        ++hi;
-                        if (!below(hi, v[k])) hi = search(v[k]);
-                    }
-                }
-                h[k] = hi;
-            }
-        } else if (descends(v, count)) {
-            if (!below(hi, v[0])) hi = search(v[0]);
-            for (int32_t k = 0; k < count; ++k) {
-                if (!above(hi, v[k])) {
-                    --hi;
-                    if (!above(hi, v[k])) {
-                        --hi;
-                        if (!above(hi, v[k])) hi = search(v[k]);
-                    }
-                }
-                h[k] = hi;
+                const double vk = loaddouble(v + k);
+                storedouble(r + k, tablelerp(x, y, search(vk), vk));
             }
         } else {
-            int32_t k = 0;
-            for (; k + sweeplanes <= count; k += sweeplanes)
-                lockstep<kind, sweeplanes>(t, search, v + k, h + k);
-            for (; k < count; ++k)
-                h[k] = search(v[k]);
-            hi = h[count - 1];
+            double ahead[sweepblock];
+            std::memcpy(ahead, v, static_cast<size_t>(count) * sizeof(double));
+            if (ordered(ahead, count)) {
+                // A run: the interval before, else its neighbour in the
+                // run's direction, else a search.
+                const bool up = !(ahead[count - 1] < ahead[0]);
+                for (int32_t k = 0; k < count; ++k) {
+                    const double vk = ahead[k];
+                    if (!kept.holds(vk)) [[unlikely]] {
+                        const size_t next = up ? kept.hi + 1 : kept.hi - 1;
+                        size_t h = 0;
+                        if (next >= 1 && next <= top) {
+                            kept.set(x, y, top, next);
+                            if (kept.holds(vk)) h = next;
+                        }
+                        kept.set(x, y, top, h != 0 ? h : search(vk));
+                    }
+                    storedouble(r + k, kept.lerp(vk));
+                }
+            } else {
+                size_t h[sweepblock];
+                int32_t k = 0;
+                if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
+                    for (; k + sweeplanes <= count; k += sweeplanes)
+                        lockstep<kind>(t, search, ahead + k, h + k);
+                for (; k < count; ++k)
+                    h[k] = search(ahead[k]);
+                for (k = 0; k < count; ++k)
+                    storedouble(r + k, tablelerp(x, y, h[k], ahead[k]));
+                kept.set(x, y, top, h[count - 1]);
+            }
         }
-
-        for (int32_t k = 0; k < count; ++k)
-            storedouble(res + from + k, tablelerp(x, y, h[k], v[k]));
     }
 }
 
