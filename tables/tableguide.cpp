@@ -24,40 +24,40 @@ bool guidebuild(const double* x, int32_t nx, guidemap& map, uint32_t* guide, int
     if (!(scale <= scalelimit)) return false;
     map = {a[0], scale, static_cast<double>(buckets - 1), 0.0};
 
-    // below(j): how many values lie in buckets before j. guide[j] holds it
-    // for j in 0..buckets-1 while the windows are measured: one pass over
-    // the values, each value's bucket computed once, the buckets up to it
-    // filled with its index.
-    int32_t filled = 0;
-    for (int32_t k = 0; k < m; ++k) {
-        const int32_t b = guidebucket(map, a[k]);
-        for (; filled <= b; ++filled)
-            guide[filled] = static_cast<uint32_t>(k);
+    // Bucket b's window runs from below(b - 1) to below(b + 2), below(j)
+    // being how many values lie in buckets before j: one bucket of slack
+    // each side. Each value's bucket is counted first (no branch depends on
+    // the values); then one pass turns the counts into each window's start,
+    // below(b - 1), and finds the widest window, whose candidates
+    // count[b - 1] + count[b] + count[b + 1] + 1 fix the halvings.
+    std::fill(guide, guide + buckets, 0u);
+    for (int32_t k = 0; k < m; ++k)
+        ++guide[guidebucket(map, a[k])];
+    uint32_t start = 0;    // below(b - 1)
+    uint32_t previous = 0; // count[b - 1]
+    uint32_t widest = 1;
+    for (int32_t b = 0; b < buckets; ++b) {
+        const uint32_t here = guide[b];
+        const uint32_t next = b + 1 < buckets ? guide[b + 1] : 0;
+        widest = std::max(widest, previous + here + next + 1);
+        guide[b] = start;
+        start += previous;
+        previous = here;
     }
-    for (; filled < buckets; ++filled)
-        guide[filled] = static_cast<uint32_t>(m);
-    const auto below = [&](int64_t j) -> int64_t {
-        return j <= 0 ? 0 : j >= buckets ? m : guide[j];
-    };
 
-    // Bucket b's window: the counts from below(b - 1) to below(b + 2), one
-    // bucket of slack each side. Its candidates, rounded up to a power of
-    // two, fix the halvings; the full bisection takes ceil(log2(m + 1)).
-    int64_t widest = 1;
-    for (int32_t b = 0; b < buckets; ++b)
-        widest = std::max(widest, below(b + 2) - below(b - 1) + 1);
+    // Rounded up to a power of two; the full bisection takes
+    // ceil(log2(m + 1)).
     const auto window = std::bit_ceil(static_cast<uint64_t>(widest));
     const auto full = std::bit_ceil(static_cast<uint64_t>(m) + 1);
     // The bucket's arithmetic costs about two probes of the bisection.
     if (window * 4 > full) return false;
     steps = std::countr_zero(window);
 
-    // Each window starts at below(b - 1), or earlier so that it ends by m:
-    // every probe then lies in a[0..m-1]. Downwards, so that below(b - 1)
-    // is still there to read.
-    const int64_t last = int64_t{m} + 1 - static_cast<int64_t>(window);
-    for (int32_t b = buckets - 1; b >= 0; --b)
-        guide[b] = static_cast<uint32_t>(std::min(below(b - 1), last));
+    // A window that would run past m starts earlier, so that every probe
+    // lies in a[0..m-1]: only the last buckets' starts come that close.
+    const auto last = static_cast<uint32_t>(int64_t{m} + 1 - static_cast<int64_t>(window));
+    for (int32_t b = buckets - 1; b >= 0 && guide[b] > last; --b)
+        guide[b] = last;
     return true;
 }
 
