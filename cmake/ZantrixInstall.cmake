@@ -6,7 +6,8 @@
 #              cmake/zantrix/ (find_package(zantrix), target
 #              zantrix::zantrix), pkgconfig/zantrix.pc, and elsewhere than
 #              Windows python3/dist-packages/zantrix (the Python package)
-#   include/   zantrix.h
+#   include/   zantrix.h, and zantrix.F90 (the Fortran module zantrix: a
+#              source, since a compiled .mod suits only its own compiler)
 #   README.md, LICENSE, CHANGELOG.md and examples/ (the shipped tables and
 #              host snippets), at the top on Windows, under share/ elsewhere
 # and `cpack` zips the same tree, stripped. `cmake --install --strip`
@@ -27,7 +28,8 @@ install(TARGETS zantrix EXPORT zantrixTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/zantrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/zantrix.h ${PROJECT_SOURCE_DIR}/include/zantrix.F90
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
   get_target_property(zantrix_msvc_lib zantrix ZANTRIX_MSVC_IMPORT_LIBRARY)
   if(zantrix_msvc_lib)
@@ -51,7 +53,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZANTRIX_INSTALL_
 # The CMake package.
 install(EXPORT zantrixTargets NAMESPACE zantrix:: DESTINATION ${ZANTRIX_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zantrixConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/zantrixConfig.cmake INSTALL_DESTINATION ${ZANTRIX_INSTALL_CMAKEDIR})
+  ${PROJECT_BINARY_DIR}/zantrixConfig.cmake INSTALL_DESTINATION ${ZANTRIX_INSTALL_CMAKEDIR}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
 # The version file also refuses a package built for another pointer size.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zantrixConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)

@@ -4,10 +4,13 @@
 # example host against the installed tree twice, through
 # find_package(zantrix) and through pkg-config, and runs both (the second
 # without LD_LIBRARY_PATH), the installed zantrix-eval and the installed
-# Python package.
-#   install_test.sh BUILD_DIR CONSUMER_DIR HOSTS_DIR LIBDIR VERSION PKG_CONFIG PYTHON PYTHONDIR
+# Python package. Given a Fortran compiler, also builds the Fortran example
+# host with the installed module zantrix, by hand and through
+# find_package, and runs both.
+#   install_test.sh BUILD_DIR CONSUMER_DIR HOSTS_DIR LIBDIR VERSION PKG_CONFIG PYTHON PYTHONDIR [FC]
 set -euo pipefail
 build=$1 consumer=$2 hosts=$3 libdir=$4 version=$5 pkg_config=$6 python=$7 pythondir=$8
+fortran=${9:-}
 major=${version%%.*}
 expected=$hosts/expected-output.txt
 host_source=$hosts/cpp/zantrix_link.cpp
@@ -18,7 +21,7 @@ prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" --strip >"$scratch/install.log"
-for file in include/zantrix.h "$libdir/libzantrix.so.$version" "$libdir/cmake/zantrix/zantrixConfig.cmake" \
+for file in include/zantrix.h include/zantrix.F90 "$libdir/libzantrix.so.$version" "$libdir/cmake/zantrix/zantrixConfig.cmake" \
     "$libdir/cmake/zantrix/zantrixConfigVersion.cmake" "$libdir/pkgconfig/zantrix.pc" \
     bin/zantrix-eval "$pythondir/zantrix/__init__.py" share/doc/zantrix/LICENSE; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -94,3 +97,23 @@ print(zantrix.register("ramp", [0, 1, 2], [0, 10, 20])([0.5, 3, -1]))')
 [ "$out" = "$(realpath "$lib/libzantrix.so.$version")"$'\n'"[5.0, 30.0, -10.0]" ] ||
     fail "the installed Python package printed: $out"
 echo "installed Python package: ran with the installed library"
+
+# The installed Fortran module: compiled with the program, as its comment
+# says, then through find_package's zantrix_FORTRAN_MODULE.
+if [ -n "$fortran" ]; then
+    fortran_source=$hosts/fortran/zantrix_fortran.F90
+    mkdir "$scratch/fortran"
+    (cd "$scratch/fortran" && "$fortran" "$prefix/include/zantrix.F90" "$fortran_source" \
+        -L"$lib" -lzantrix -Wl,-rpath,"$lib" -o zantrix_fortran) ||
+        fail "the Fortran host does not build with the installed module"
+    "$scratch/fortran/zantrix_fortran" | diff -u "$expected" - || fail "the Fortran host's output"
+    cmake -S "$consumer" -B "$scratch/cmake-fortran" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+        -DZANTRIX_HOST_SOURCE="$host_source" -DZANTRIX_FORTRAN_SOURCE="$fortran_source" \
+        -DCMAKE_Fortran_COMPILER="$fortran" >"$scratch/cmake-fortran.log" ||
+        { cat "$scratch/cmake-fortran.log"; fail "find_package(zantrix) for Fortran failed"; }
+    cmake --build "$scratch/cmake-fortran" >"$scratch/build-fortran.log" ||
+        { cat "$scratch/build-fortran.log"; fail "the find_package Fortran consumer does not build"; }
+    "$scratch/cmake-fortran/fortran_consumer" | diff -u "$expected" - ||
+        fail "the find_package Fortran consumer's output"
+    echo "installed Fortran module zantrix: built by hand and through find_package, ran"
+fi

@@ -12,7 +12,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 listing=$(cmake -E tar tf "$zip")
-for entry in README.txt LICENSE.txt CHANGELOG.md include/zantrix.h \
+for entry in README.txt LICENSE.txt CHANGELOG.md include/zantrix.h include/zantrix.F90 \
     x86/zantrix.dll x86/zantrix-eval.exe x64/zantrix.dll x64/zantrix-eval.exe \
     lib/x86/zantrix.lib lib/x86/zantrix.dll.a lib/x86/zantrix.def \
     lib/x64/zantrix.lib lib/x64/zantrix.dll.a lib/x64/zantrix.def \

@@ -2,7 +2,7 @@
  * A C host that loads the Zantrix library at run time (dlopen on POSIX,
  * LoadLibrary on Windows), registers the table 0,1,2 -> 0,10,20 and
  * evaluates it inside, beyond both ends, and under numbers that name no
- * table.
+ * table, one abscissa at a time and then a whole array in one call.
  *
  *   cc -I include zantrix_load.c -ldl -o zantrix_load
  *   ./zantrix_load ./libzantrix.so        (zantrix_load.exe zantrix.dll)
@@ -47,16 +47,19 @@ int main(int argc, char** argv) {
     library lib = open_library(path);
     void* new_table_address = lib != NULL ? find_export(lib, "NewTable") : NULL;
     void* y_table_address = lib != NULL ? find_export(lib, "yTable") : NULL;
-    if (new_table_address == NULL || y_table_address == NULL) {
-        fprintf(stderr, "cannot load NewTable and yTable from %s\n", path);
+    void* y_table_array_address = lib != NULL ? find_export(lib, "yTableArray") : NULL;
+    if (new_table_address == NULL || y_table_address == NULL || y_table_array_address == NULL) {
+        fprintf(stderr, "cannot load NewTable, yTable and yTableArray from %s\n", path);
         return 1;
     }
     /* The addresses are copied rather than cast: ISO C has no conversion
      * from object to function pointers. */
     zantrix_newtable_fn new_table;
     zantrix_ytable_fn y_table;
+    zantrix_ytablearray_fn y_table_array;
     memcpy(&new_table, &new_table_address, sizeof new_table);
     memcpy(&y_table, &y_table_address, sizeof y_table);
+    memcpy(&y_table_array, &y_table_array_address, sizeof y_table_array);
 
     /* Every argument by reference except the name's length. */
     const double x[] = {0.0, 1.0, 2.0};
@@ -74,5 +77,21 @@ int main(int argc, char** argv) {
     const int32_t unknown = 99;
     printf("table 99    = %8.3f\n", y_table(&at[0], &unknown));
     printf("no table    = %8.3f\n", y_table(&at[0], NULL));
+
+    /* The whole array in one call: values[k] = yTable(&at[k], &ramp). The
+     * count goes by reference too; the result is the count written. */
+    const int32_t count = 3;
+    double values[3];
+    int32_t written = y_table_array(at, &ramp, &count, values);
+    printf("yTableArray(0.5, 3, -1) returns %d:", (int)written);
+    for (int k = 0; k < count; ++k)
+        printf("%9.3f", values[k]);
+    printf("\n");
+    /* A number that names no table: zeros over the previous results. */
+    written = y_table_array(at, &unknown, &count, values);
+    printf("yTableArray on table 99 returns %d:", (int)written);
+    for (int k = 0; k < count; ++k)
+        printf("%9.3f", values[k]);
+    printf("\n");
     return 0;
 }

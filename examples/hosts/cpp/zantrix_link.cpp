@@ -1,7 +1,8 @@
 // A C++ host linked against the Zantrix library: the import library
 // zantrix.dll.a (or one made from zantrix.def) on Windows, libzantrix.so
 // elsewhere. It registers the table 0,1,2 -> 0,10,20 and evaluates it
-// inside, beyond both ends, and under numbers that name no table.
+// inside, beyond both ends, and under numbers that name no table, one
+// abscissa at a time and then a whole array in one call.
 //
 //   c++ -std=c++20 -I include zantrix_link.cpp -L lib -lzantrix -o zantrix_link
 #include "zantrix.h"
@@ -28,5 +29,21 @@ int main() {
     const int32_t unknown = 99;
     std::printf("table 99    = %8.3f\n", yTable(&half, &unknown));
     std::printf("no table    = %8.3f\n", yTable(&half, nullptr));
+
+    // The whole array in one call: values[k] = yTable(&at[k], &ramp). The
+    // count goes by reference too; the result is the count written.
+    const std::array at{0.5, 3.0, -1.0};
+    std::array<double, at.size()> values{};
+    const auto count = static_cast<int32_t>(at.size());
+    const auto print = [&values](const char* label, int32_t written) {
+        std::printf("%s%d:", label, static_cast<int>(written));
+        for (const double value : values)
+            std::printf("%9.3f", value);
+        std::printf("\n");
+    };
+    print("yTableArray(0.5, 3, -1) returns ", yTableArray(at.data(), &ramp, &count, values.data()));
+    // A number that names no table: zeros over the previous results.
+    print("yTableArray on table 99 returns ",
+          yTableArray(at.data(), &unknown, &count, values.data()));
     return 0;
 }

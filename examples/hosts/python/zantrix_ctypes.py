@@ -1,7 +1,8 @@
 """A Python host for the Zantrix library, through ctypes.
 
 Registers the table 0,1,2 -> 0,10,20 and evaluates it inside, beyond both
-ends, and under numbers that name no table.
+ends, and under numbers that name no table, one abscissa at a time and then
+a whole array in one call.
 
     python3 zantrix_ctypes.py ./libzantrix.so      (Windows: zantrix.dll)
 """
@@ -23,6 +24,8 @@ def load(path):
     lib.NewTable.restype = ctypes.c_int32
     lib.yTable.argtypes = [double_p, int32_p]
     lib.yTable.restype = ctypes.c_double
+    lib.yTableArray.argtypes = [double_p, int32_p, int32_p, double_p]
+    lib.yTableArray.restype = ctypes.c_int32
     return lib
 
 
@@ -41,6 +44,20 @@ def y_table(lib, x, number):
     return lib.yTable(ctypes.byref(ctypes.c_double(x)), ref)
 
 
+def y_table_array(lib, xs, number):
+    """Table `number` at every x of xs in one call: (the call's result, the values).
+
+    The results replace the abscissae in one ctypes array: the library
+    allows x and y to be the same array.
+    """
+    n = len(xs)
+    values = (ctypes.c_double * n)(*xs)
+    count = ctypes.c_int32(n)
+    written = lib.yTableArray(values, ctypes.byref(ctypes.c_int32(number)),
+                              ctypes.byref(count), values)
+    return written, list(values)
+
+
 def main():
     default = "zantrix.dll" if os.name == "nt" else "./libzantrix.so"
     lib = load(sys.argv[1] if len(sys.argv) > 1 else default)
@@ -50,6 +67,11 @@ def main():
         print(f"{label}{y_table(lib, x, ramp):8.3f}")
     print(f"table 99    = {y_table(lib, 0.5, 99):8.3f}")
     print(f"no table    = {y_table(lib, 0.5, None):8.3f}")
+    at = [0.5, 3.0, -1.0]
+    written, values = y_table_array(lib, at, ramp)
+    print(f"yTableArray(0.5, 3, -1) returns {written}:" + "".join(f"{v:9.3f}" for v in values))
+    written, values = y_table_array(lib, at, 99)
+    print(f"yTableArray on table 99 returns {written}:" + "".join(f"{v:9.3f}" for v in values))
 
 
 if __name__ == "__main__":

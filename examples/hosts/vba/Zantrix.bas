@@ -5,6 +5,14 @@ Attribute VB_Name = "Zantrix"
 '   E1:  =ZantrixNewTable("ramp", A2:A100, B2:B100)   registers the points,
 '                                                     shows the table number
 '   C2:  =ZantrixY(F2, $E$1)                          the table at F2
+'   D2:  =ZantrixY(F2:F100, $E$1)                     at every cell of F2:F100,
+'                                                     in one call of the library
+'
+' Given a range or an array of abscissae, ZantrixY returns an array of the
+' same shape: it spills in Excel 365 and 2021; in older Excel, select the
+' cells and enter it as an array formula (Ctrl+Shift+Enter). A blank cell
+' in the range gives a blank (an empty text, as Excel would show an empty
+' value as 0), a non-number gives #VALUE! in its own place.
 '
 ' ZantrixY takes the registering cell, not a number typed in: Excel then
 ' computes the registration before every evaluation that depends on it, and
@@ -58,9 +66,10 @@ Private loaded As Boolean
 
 '<platform>
 ' The exports take every argument by reference except the name's length:
-' ByRef Double for abscissae and ordinates (the first element of an array),
-' ByRef Long for counts and table numbers, ByVal String for the name (VBA
-' passes a pointer to an ANSI copy) and ByVal Long for its length in bytes.
+' ByRef Double for abscissae, ordinates and results (the first element of
+' an array), ByRef Long for counts and table numbers, ByVal String for the
+' name (VBA passes a pointer to an ANSI copy) and ByVal Long for its length
+' in bytes.
 ' Declare always calls stdcall, the convention of the 32-bit DLL; 64-bit
 ' Office calls the 64-bit DLL, which has only one convention.
 #If VBA7 Then
@@ -69,6 +78,9 @@ Private Declare PtrSafe Function NewTable Lib "zantrix.dll" ( _
     ByVal name As String, ByVal namelen As Long) As Long
 Private Declare PtrSafe Function yTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long) As Double
+Private Declare PtrSafe Function yTableArray Lib "zantrix.dll" ( _
+    ByRef x As Double, ByRef number As Long, ByRef count As Long, _
+    ByRef y As Double) As Long
 Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal path As LongPtr) As LongPtr
 #Else
 Private Declare Function NewTable Lib "zantrix.dll" ( _
@@ -76,6 +88,9 @@ Private Declare Function NewTable Lib "zantrix.dll" ( _
     ByVal name As String, ByVal namelen As Long) As Long
 Private Declare Function yTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long) As Double
+Private Declare Function yTableArray Lib "zantrix.dll" ( _
+    ByRef x As Double, ByRef number As Long, ByRef count As Long, _
+    ByRef y As Double) As Long
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal path As Long) As Long
 #End If
 
@@ -101,6 +116,15 @@ Private Function LoadZantrix() As Boolean
         End If
     End If
     LoadZantrix = LoadLibraryW(StrPtr("zantrix.dll")) <> 0
+End Function
+
+' Table `number` at x(0 To count-1) into y(0 To count-1), in one call:
+' the library reads and writes the count elements that follow the first
+' ones, passed by reference. Both arrays must hold count elements at least.
+' Returns the library's result: count, or 0 if the number names no table.
+Private Function TableAtArray(x() As Double, ByVal number As Long, ByVal count As Long, _
+                              y() As Double) As Long
+    TableAtArray = yTableArray(x(0), number, count, y(0))
 End Function
 
 ' The bytes of the ANSI copy of s that a ByVal String argument passes.
@@ -165,7 +189,8 @@ Public Function ZantrixNewTable(ByVal tableName As Variant, ByVal xs As Variant,
 End Function
 
 ' The value of a table at x. `table` is the cell that registers it (or the
-' number that cell shows); x a number or a cell holding one.
+' number that cell shows); x a number or a cell holding one, or a range or
+' array of them (see ValuesAt).
 Public Function ZantrixY(ByVal x As Variant, ByVal table As Variant) As Variant
     Dim at As Double, number As Long
     If IsObject(table) Then table = ValueOf(table)
@@ -182,6 +207,10 @@ Public Function ZantrixY(ByVal x As Variant, ByVal table As Variant) As Variant
         ZantrixY = CVErr(ERR_NA)
         Exit Function
     End If
+    If IsArray(x) Then
+        ZantrixY = ValuesAt(x, CLng(table))
+        Exit Function
+    End If
     If Not IsNumber(x) Then
         ZantrixY = CVErr(ERR_VALUE)
         Exit Function
@@ -189,6 +218,97 @@ Public Function ZantrixY(ByVal x As Variant, ByVal table As Variant) As Variant
     at = CDbl(x)
     number = CLng(table)
     ZantrixY = yTable(at, number)
+End Function
+
+' Table `number` at every element of a 1-D or 2-D array (a range's values
+' are a 2-D array), in one call of the library. Returns an array of the
+' same shape and bounds: the table's value for each number, "" for each
+' blank (Empty: a spilled Empty would show as 0) and #VALUE! for text,
+' TRUE/FALSE or an error value. An empty array, or one of more dimensions,
+' gives #VALUE! alone; a table the library does not know, #N/A alone.
+Private Function ValuesAt(values As Variant, ByVal number As Long) As Variant
+    Dim result As Variant, item As Variant, x() As Double, y() As Double
+    Dim rows As Long, columns As Long, first As Long, firstColumn As Long
+    Dim flat As Boolean, n As Long, k As Long, i As Long, j As Long
+    ' A 1-D array is walked as a single column.
+    Select Case Rank(values)
+    Case 1
+        flat = True
+        first = LBound(values)
+        rows = UBound(values) - first + 1
+        columns = 1
+    Case 2
+        first = LBound(values, 1)
+        firstColumn = LBound(values, 2)
+        rows = UBound(values, 1) - first + 1
+        columns = UBound(values, 2) - firstColumn + 1
+    End Select
+    If rows < 1 Or columns < 1 Then
+        ValuesAt = CVErr(ERR_VALUE)
+        Exit Function
+    End If
+    result = ArrayLike(values)
+    ReDim x(0 To rows * columns - 1)
+    ReDim y(0 To rows * columns - 1)
+    ' The numbers go into x in order and stay in result, to be replaced by
+    ' their values; the rest get their answers now.
+    For j = 0 To columns - 1
+        For i = 0 To rows - 1
+            If flat Then
+                item = values(first + i)
+            Else
+                item = values(first + i, firstColumn + j)
+            End If
+            If IsNumber(item) Then
+                x(n) = CDbl(item)
+                n = n + 1
+            ElseIf IsEmpty(item) Then
+                item = ""
+            Else
+                item = CVErr(ERR_VALUE)
+            End If
+            If flat Then
+                result(first + i) = item
+            Else
+                result(first + i, firstColumn + j) = item
+            End If
+        Next i
+    Next j
+    If n > 0 Then
+        If TableAtArray(x, number, n, y) <> n Then
+            ValuesAt = CVErr(ERR_NA)
+            Exit Function
+        End If
+    End If
+    For j = 0 To columns - 1
+        For i = 0 To rows - 1
+            If flat Then
+                If IsNumber(result(first + i)) Then
+                    result(first + i) = y(k)
+                    k = k + 1
+                End If
+            ElseIf IsNumber(result(first + i, firstColumn + j)) Then
+                result(first + i, firstColumn + j) = y(k)
+                k = k + 1
+            End If
+        Next i
+    Next j
+    ValuesAt = result
+End Function
+
+' An array of Variants with the bounds of a 1-D or 2-D array, neither
+' empty. (Made apart from ValuesAt, which indexes it both ways: LibreOffice
+' Basic, which runs this module's tests, refuses to compile indexing a
+' local array with another number of dimensions than its ReDim gave, even
+' where that code cannot run.)
+Private Function ArrayLike(values As Variant) As Variant
+    Dim shaped As Variant
+    If Rank(values) = 1 Then
+        ReDim shaped(LBound(values) To UBound(values))
+    Else
+        ReDim shaped(LBound(values, 1) To UBound(values, 1), LBound(values, 2) To UBound(values, 2))
+    End If
+    ArrayLike = shaped
 End Function
 
 ' The value of a range: one value for one cell, a 2-D array for several.
@@ -275,9 +395,9 @@ End Function
 
 ' Prints, in the Immediate window (Ctrl+G), what every example host prints:
 '   ramp is table 1, then 5, 30, -10 at 0.5, 3, -1, and Error 2042 (#N/A)
-'   for table 99.
+'   for table 99; then 5, 30, -10 again from one call on the array.
 Public Sub ZantrixDemo()
-    Dim ramp As Variant
+    Dim ramp As Variant, values As Variant
     ramp = ZantrixNewTable("ramp", Array(0, 1, 2), Array(0, 10, 20))
     ' CStr shows an error value as "Error 2042".
     Debug.Print "ramp is table " & CStr(ramp)
@@ -285,4 +405,11 @@ Public Sub ZantrixDemo()
     Debug.Print "ZantrixY(3)   = " & CStr(ZantrixY(3, ramp))
     Debug.Print "ZantrixY(-1)  = " & CStr(ZantrixY(-1, ramp))
     Debug.Print "table 99      = " & CStr(ZantrixY(0.5, 99))
+    values = ZantrixY(Array(0.5, 3, -1), ramp)
+    If IsArray(values) Then
+        Debug.Print "ZantrixY(Array(0.5, 3, -1)) = " & CStr(values(0)) & ", " & _
+                    CStr(values(1)) & ", " & CStr(values(2))
+    Else
+        Debug.Print "ZantrixY(Array(0.5, 3, -1)) = " & CStr(values)
+    End If
 End Sub

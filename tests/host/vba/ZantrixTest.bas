@@ -1,6 +1,6 @@
 ' The Excel module's own logic, run by LibreOffice Basic in its VBA mode
-' with the platform part replaced by stubs.bas: what reaches NewTable and
-' yTable, and which error value each fault gives. Appended to the module,
+' with the platform part replaced by stubs.bas: what reaches NewTable,
+' yTable and yTableArray, and which error value each fault gives. Appended to the module,
 ' so that it reaches the module's private functions. Writes one line a
 ' check to the file OUTPUT_FILE, then "done".
 Private report As Integer
@@ -110,6 +110,81 @@ Private Sub TestEvaluation()
     Check IsErr(ZantrixY("0.5", 1), 2015), "an abscissa as text: #VALUE!"
 End Sub
 
+' ZantrixY on a range or array of abscissae: an array of the same shape
+' and bounds from one call of the library, blanks blank and non-numbers
+' #VALUE! in their places, and the single errors of the table argument.
+Private Sub TestArrays()
+    Dim r As Variant, calls As Long
+    Dim column(1 To 3, 1 To 1) As Variant, row(1 To 1, 1 To 3) As Variant
+    Dim block(2 To 3, 0 To 1) As Variant, shifted(2 To 4) As Double, k As Long
+    For k = 1 To 3
+        column(k, 1) = k / 2
+        row(1, k) = -k
+        shifted(k + 1) = 10 * k
+    Next k
+    block(2, 0) = 1: block(3, 0) = 2: block(2, 1) = 3: block(3, 1) = 4
+
+    calls = stubArrayCalls
+    r = ZantrixY(column, 1)
+    Check IsArray(r), "a column gives an array"
+    If IsArray(r) Then
+        Check Rank(r) = 2 And LBound(r, 1) = 1 And UBound(r, 1) = 3 And LBound(r, 2) = 1 _
+              And UBound(r, 2) = 1, "a column gives a column of the same bounds"
+        Check r(1, 1) = 1000.5 And r(2, 1) = 1001 And r(3, 1) = 1001.5, "a column's values in order"
+    End If
+    Check stubArrayCalls = calls + 1 And stubLastCount = 3 And Not stubShortArrays, _
+          "a column: one call of 3 abscissae"
+    r = ZantrixY(row, 2)
+    Check IsArray(r), "a row gives an array"
+    If IsArray(r) Then Check UBound(r, 1) = 1 And UBound(r, 2) = 3 And r(1, 1) = 1999 _
+          And r(1, 3) = 1997, "a row gives a row of table 2's values"
+    r = ZantrixY(block, 1)
+    Check IsArray(r), "a block gives an array"
+    If IsArray(r) Then Check LBound(r, 1) = 2 And LBound(r, 2) = 0 And r(2, 0) = 1001 _
+          And r(3, 0) = 1002 And r(2, 1) = 1003 And r(3, 1) = 1004, _
+          "a block: each value in its abscissa's place, bounds kept"
+    r = ZantrixY(Array(0.5, 3, -1), 1)
+    Check IsArray(r), "a 1-D array gives an array"
+    If IsArray(r) Then Check Rank(r) = 1 And LBound(r) = 0 And UBound(r) = 2 And r(0) = 1000.5 _
+          And r(1) = 1003 And r(2) = 999, "a 1-D array gives a 1-D array"
+    r = ZantrixY(shifted, 1)
+    If IsArray(r) Then
+        Check LBound(r) = 2 And r(2) = 1010 And r(4) = 1030, "a Double array from 2: bounds kept"
+    Else
+        Check False, "a Double array gives an array"
+    End If
+
+    calls = stubArrayCalls
+    r = ZantrixY(Array(1, Empty, "2", True, CVErr(2042), CDate(3), 4), 1)
+    Check stubArrayCalls = calls + 1 And stubLastCount = 3, "only the numbers reach the library"
+    If IsArray(r) Then
+        Check r(0) = 1001 And r(5) = 1003 And r(6) = 1004, "the numbers' values around the rest"
+        Check VarType(r(1)) = vbString And r(1) = "", "a blank gives a blank, not 0"
+        Check IsErr(r(2), 2015) And IsErr(r(3), 2015) And IsErr(r(4), 2015), _
+              "text, TRUE and an error each give #VALUE! in their place"
+    Else
+        Check False, "a mixed array gives an array"
+    End If
+    calls = stubArrayCalls
+    r = ZantrixY(Array(Empty, Empty), 1)
+    Check stubArrayCalls = calls, "all blank: no call"
+    Check IsArray(r), "all blank: an array"
+    If IsArray(r) Then Check r(0) = "" And r(1) = "", "all blank: blanks"
+
+    Check IsErr(ZantrixY(Array(0.5, 3), 99), 2042), "an array on a number not registered: #N/A"
+    Check IsErr(ZantrixY(Array(0.5, 3), CVErr(2036)), 2036), "an array: the table's #NUM! passed on"
+    Check IsErr(ZantrixY(Array(), 1), 2015), "an empty array: #VALUE!"
+    Dim cube(1 To 1, 1 To 1, 1 To 2) As Variant
+    Check IsErr(ZantrixY(cube, 1), 2015), "an array of three dimensions: #VALUE!"
+    ' A library that answers 0 (it knows no such table) never shows as zeros.
+    Dim tables As Long
+    tables = stubTables
+    stubTables = 0
+    Check IsErr(ZantrixY(Array(0.5, 3), 1), 2042), "the library knows no such table: #N/A"
+    stubTables = tables
+    Check ZantrixY(0.5, 1) = 1000.5, "a single value still goes to yTable"
+End Sub
+
 Sub Main
     report = FreeFile
     Open "OUTPUT_FILE" For Output As #report
@@ -117,6 +192,7 @@ Sub Main
     TestShapes
     TestRegistration
     TestEvaluation
+    TestArrays
     Print #report, IIf(failures = 0, "done", "done with failures")
     Close #report
     Exit Sub

@@ -11,6 +11,9 @@ Public stubLastName As String
 Public stubLastNameLen As Long
 Public stubLastX As Double
 Public stubLastY As Double
+Public stubArrayCalls As Long
+Public stubLastCount As Long
+Public stubShortArrays As Boolean
 
 Private Function NewTable(x As Double, y As Double, n As Long, ByVal label As String, _
                           ByVal labelBytes As Long) As Long
@@ -30,6 +33,28 @@ End Function
 ' Table k at x: 1000 * k + x, so that both arguments show in the result.
 Private Function yTable(x As Double, number As Long) As Double
     yTable = 1000 * number + x
+End Function
+
+' The array call, as the library answers it: table k at each of the count
+' abscissae, or zeros and 0 for a number it does not know. Notes arrays
+' shorter than count, which the library would read or write past.
+Private Function TableAtArray(x() As Double, ByVal number As Long, ByVal count As Long, _
+                              y() As Double) As Long
+    Dim k As Long
+    stubArrayCalls = stubArrayCalls + 1
+    stubLastCount = count
+    If LBound(x) <> 0 Or LBound(y) <> 0 Or UBound(x) < count - 1 Or UBound(y) < count - 1 Then
+        stubShortArrays = True
+        Exit Function
+    End If
+    For k = 0 To count - 1
+        If number >= 1 And number <= stubTables Then
+            y(k) = 1000 * number + x(k)
+        Else
+            y(k) = 0
+        End If
+    Next k
+    If number >= 1 And number <= stubTables And count > 0 Then TableAtArray = count
 End Function
 
 Private Function LoadZantrix() As Boolean
