@@ -210,8 +210,8 @@ std::vector<abscissae> sets(const table& t) {
     // standing still now and then, turning every 1 to 12 steps, beyond
     // both ends too.
     abscissae walk{"back and forth", {}};
-    const auto m = static_cast<int64_t>(s.size());
-    int64_t at = m / 2;
+    const auto m = static_cast<int>(s.size());
+    int at = m / 2;
     double part = 0;
     int direction = 1;
     int left = 1;
@@ -221,18 +221,20 @@ std::vector<abscissae> sets(const table& t) {
             left = std::uniform_int_distribution<int>(1, 12)(rng);
         }
         const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
-        const int64_t whole = kind == 0 ? 0 : kind <= 2 ? 1 : kind == 3 ? 3 : 0;
-        at = std::clamp<int64_t>(at + direction * whole, -2, m + 1);
+        const int whole = kind == 0 ? 0 : kind <= 2 ? 1 : kind == 3 ? 3 : 0;
+        at = std::clamp(at + direction * whole, -2, m + 1);
         part = kind == 5 ? unit(rng) : kind == 4 ? 0.5 : 0;
-        const int64_t i = std::clamp<int64_t>(at, 0, m - 2);
-        const double a = s[i] + (s[i + 1] - s[i]) * (static_cast<double>(at - i) + part);
+        const int i = std::clamp(at, 0, m - 2);
+        const double a = s[static_cast<size_t>(i)] +
+                         (s[static_cast<size_t>(i) + 1] - s[static_cast<size_t>(i)]) *
+                             (static_cast<double>(at - i) + part);
         walk.v.push_back(a);
     }
     out.push_back(walk);
 
     abscissae repeated{"repeated", {}};
     for (int k = 0; k < 400; ++k) {
-        const double a = k % 3 == 0 ? s[rng() % s.size()] : anywhere();
+        const double a = k % 3 == 0 ? s[static_cast<size_t>(rng() % s.size())] : anywhere();
         repeated.v.insert(repeated.v.end(), 1 + rng() % 4, a);
     }
     out.push_back(repeated);
