@@ -257,6 +257,23 @@ std::vector<abscissae> sets(const table& t) {
     return out;
 }
 
+// The tables with their abscissae, made once for the tests that share them.
+struct tablecase {
+    table t;
+    std::vector<abscissae> sets;
+};
+const std::vector<tablecase>& tablecases() {
+    static const std::vector<tablecase> all = [] {
+        std::vector<tablecase> c;
+        for (table& t : tables()) {
+            std::vector<abscissae> a = sets(t);
+            c.push_back({std::move(t), std::move(a)});
+        }
+        return c;
+    }();
+    return all;
+}
+
 class Arrays : public Exports {
   protected:
     void SetUp() override {
@@ -268,49 +285,58 @@ class Arrays : public Exports {
         return lib.ytablearray(x, &number, &count, y);
     }
 
-    // yTableArray over `v` (x and y one array when `inplace`), the results
-    // between guard elements: the count returned, every element against
-    // yTable on it and against the scan (+0.0 where `t` is null: the number
-    // denotes no table), the guards and the abscissae unchanged.
+    // yTableArray over `v`, once into another array and once in place, the
+    // results between guard elements: the count returned, every element
+    // against yTable on it and against the scan (+0.0 where `t` is null:
+    // the number denotes no table), the guards and the abscissae unchanged.
     ::testing::AssertionResult evaluates(const table* t, const int32_t* number,
-                                         const std::vector<double>& v, const char* set,
-                                         bool inplace) {
+                                         const std::vector<double>& v, const char* set) {
         const std::unique_ptr<scan> reference(t != nullptr ? new scan(*t) : nullptr);
-        return evaluates(t, reference.get(), number, v, set, inplace);
+        return evaluates(t, reference.get(), number, v, set);
     }
     ::testing::AssertionResult evaluates(const table* t, const scan* reference,
                                          const int32_t* number, const std::vector<double>& v,
-                                         const char* set, bool inplace) {
+                                         const char* set) {
         constexpr size_t guard = 3;
         const auto count = static_cast<int32_t>(v.size());
         std::vector<double> x = v;
-        std::vector<double> y(v.size() + 2 * guard, frombits(sentinel));
-        double* out = y.data() + guard;
-        if (inplace) std::copy(v.begin(), v.end(), out);
-        const int32_t returned = lib.ytablearray(inplace ? out : x.data(), number, &count, out);
-        const auto where = [&] {
+        std::vector<double> apart(v.size() + 2 * guard, frombits(sentinel));
+        std::vector<double> inplace = apart;
+        std::copy(v.begin(), v.end(), inplace.begin() + guard);
+        double* const outs[2] = {apart.data() + guard, inplace.data() + guard};
+        const int32_t returned[2] = {lib.ytablearray(x.data(), number, &count, outs[0]),
+                                     lib.ytablearray(outs[1], number, &count, outs[1])};
+        const auto where = [&](int layout) {
             return ::testing::AssertionFailure()
                    << (t != nullptr ? t->what : "no table") << " (nx "
                    << (t != nullptr ? t->x.size() : 0) << "), " << set << ", count " << count
-                   << (inplace ? ", in place" : "") << ": ";
+                   << (layout == 1 ? ", in place" : "") << ": ";
         };
         const int32_t expected = t != nullptr && count > 0 ? count : 0;
-        if (returned != expected) return where() << "returned " << returned;
+        for (int layout = 0; layout < 2; ++layout)
+            if (returned[layout] != expected)
+                return where(layout) << "returned " << returned[layout];
         for (int32_t k = 0; k < count; ++k) {
-            const double got = out[k];
             const double one = lib.ytable(&v[k], number);
             const double want = reference ? (*reference)(v[k]) : 0.0;
-            if (same_result(got, one) && same_result(got, want) && (reference || bits(got) == 0))
-                continue;
-            return where() << "element " << k << " of " << count << ", x " << v[k] << " (bits "
-                           << std::hex << bits(v[k]) << std::dec << "): " << got << ", yTable "
-                           << one << ", the scan " << want;
+            for (int layout = 0; layout < 2; ++layout) {
+                const double got = outs[layout][k];
+                if (same_result(got, one) && same_result(got, want) &&
+                    (reference || bits(got) == 0))
+                    continue;
+                return where(layout) << "element " << k << " of " << count << ", x " << v[k]
+                                     << " (bits " << std::hex << bits(v[k]) << std::dec
+                                     << "): " << got << ", yTable " << one << ", the scan " << want;
+            }
         }
-        for (size_t k = 0; k < guard; ++k)
-            if (bits(y[k]) != sentinel || bits(y[guard + v.size() + k]) != sentinel)
-                return where() << "written outside the " << count << " results";
+        for (int layout = 0; layout < 2; ++layout) {
+            const std::vector<double>& y = layout == 0 ? apart : inplace;
+            for (size_t k = 0; k < guard; ++k)
+                if (bits(y[k]) != sentinel || bits(y[guard + v.size() + k]) != sentinel)
+                    return where(layout) << "written outside the " << count << " results";
+        }
         for (size_t k = 0; k < v.size(); ++k)
-            if (bits(x[k]) != bits(v[k])) return where() << "the abscissae were written";
+            if (bits(x[k]) != bits(v[k])) return where(0) << "the abscissae were written";
         return ::testing::AssertionSuccess();
     }
 
@@ -319,14 +345,13 @@ class Arrays : public Exports {
 
 TEST_F(Arrays, EveryElementIsYTablesAndTheScansValue) {
     int32_t number = 0;
-    for (const table& t : tables()) {
+    for (const auto& [t, sets] : tablecases()) {
         // Names are reused, so that the registry never fills up.
         number = add("t" + std::to_string(number % 29), t.x, t.y);
         ASSERT_GT(number, 0);
         const scan reference(t);
-        for (const abscissae& a : sets(t)) {
-            ASSERT_TRUE(evaluates(&t, &reference, &number, a.v, a.what, false));
-            ASSERT_TRUE(evaluates(&t, &reference, &number, a.v, a.what, true));
+        for (const abscissae& a : sets) {
+            ASSERT_TRUE(evaluates(&t, &reference, &number, a.v, a.what));
         }
     }
 }
@@ -335,16 +360,15 @@ TEST_F(Arrays, ShortCountsFromAnyStart) {
     // Counts of 1 to 9 from the second element on: the tails and heads of
     // any blocked or vectorised loop, on each kind of table.
     int32_t number = 0;
-    for (const table& t : tables()) {
+    for (const auto& [t, sets] : tablecases()) {
         number = add("t" + std::to_string(number % 29), t.x, t.y);
         ASSERT_GT(number, 0);
         const scan reference(t);
-        for (const abscissae& a : sets(t))
+        for (const abscissae& a : sets)
             for (size_t count = 1; count <= 9 && count < a.v.size(); ++count) {
                 const auto from = a.v.begin() + 1;
                 const std::vector<double> part(from, from + static_cast<ptrdiff_t>(count));
-                ASSERT_TRUE(evaluates(&t, &reference, &number, part, a.what, false));
-                ASSERT_TRUE(evaluates(&t, &reference, &number, part, a.what, true));
+                ASSERT_TRUE(evaluates(&t, &reference, &number, part, a.what));
             }
     }
 }
@@ -366,9 +390,9 @@ TEST_F(Arrays, CountsOfZeroOrLessWriteNothing) {
 TEST_F(Arrays, NumbersThatDenoteNoTableGiveZeros) {
     const std::vector<double> v = {0.5, -0.0, nan, inf, 2, 1e300};
     // The very first call of the library, before any table.
-    EXPECT_TRUE(evaluates(nullptr, nullptr, v, "before any table", false));
+    EXPECT_TRUE(evaluates(nullptr, nullptr, v, "before any table"));
     const int32_t one = 1;
-    EXPECT_TRUE(evaluates(nullptr, &one, v, "before any table", true));
+    EXPECT_TRUE(evaluates(nullptr, &one, v, "before any table"));
 
     const table a{"a", {0, 1}, {10, 20}};
     const table b{"b", {0, 1, 2, 3}, {30, 40, 30, 40}};
@@ -377,19 +401,18 @@ TEST_F(Arrays, NumbersThatDenoteNoTableGiveZeros) {
     for (const int32_t n : {0, -1, 3, 31, INT32_MIN, INT32_MAX}) {
         // A valid call first: nothing carries over.
         const int32_t two = 2;
-        EXPECT_TRUE(evaluates(&b, &two, v, "a valid number", false));
-        EXPECT_TRUE(evaluates(nullptr, &n, v, "a number that denotes no table", false)) << n;
-        EXPECT_TRUE(evaluates(nullptr, &n, v, "a number that denotes no table", true)) << n;
+        EXPECT_TRUE(evaluates(&b, &two, v, "a valid number"));
+        EXPECT_TRUE(evaluates(nullptr, &n, v, "a number that denotes no table")) << n;
     }
-    EXPECT_TRUE(evaluates(nullptr, nullptr, v, "the null number", true));
+    EXPECT_TRUE(evaluates(nullptr, nullptr, v, "the null number"));
 
     for (int k = 3; k <= 30; ++k)
         ASSERT_EQ(add("n" + std::to_string(k), {0, 1}, {0, double(k)}), k);
     const int32_t thirty = 30;
     const table last{"n30", {0, 1}, {0, 30}};
-    EXPECT_TRUE(evaluates(&last, &thirty, v, "the 30th table", false));
+    EXPECT_TRUE(evaluates(&last, &thirty, v, "the 30th table"));
     const int32_t beyond = 31;
-    EXPECT_TRUE(evaluates(nullptr, &beyond, v, "31 in a full registry", false));
+    EXPECT_TRUE(evaluates(nullptr, &beyond, v, "31 in a full registry"));
 }
 
 TEST_F(Arrays, ArgumentsOnlyReadAndArraysUnaligned) {
@@ -527,8 +550,11 @@ std::vector<double> modeprobes(const table& t) {
 TEST_F(Arrays, UnderEveryModeAtRegistrationAndAtEvaluation) {
     const std::vector<table> all = modetables();
     std::vector<std::vector<double>> probes;
-    for (const table& t : all)
+    std::vector<scan> references;
+    for (const table& t : all) {
         probes.push_back(modeprobes(t));
+        references.emplace_back(t);
+    }
     for (int registered = 0; registered < mxcsr_modes; ++registered) {
         {
             const undermode during(registered);
@@ -539,13 +565,11 @@ TEST_F(Arrays, UnderEveryModeAtRegistrationAndAtEvaluation) {
             const undermode during(evaluated);
             for (size_t k = 0; k < all.size(); ++k) {
                 const auto number = static_cast<int32_t>(k + 1);
-                for (const bool inplace : {false, true}) {
-                    const auto r = evaluates(&all[k], &number, probes[k], "probes", inplace);
-                    if (r) continue;
-                    const undermode nearest(0);
-                    FAIL() << r.message() << "; registered under " << mxcsr_mode_name(registered)
-                           << ", evaluated under " << mxcsr_mode_name(evaluated);
-                }
+                const auto r = evaluates(&all[k], &references[k], &number, probes[k], "probes");
+                if (r) continue;
+                const undermode nearest(0);
+                FAIL() << r.message() << "; registered under " << mxcsr_mode_name(registered)
+                       << ", evaluated under " << mxcsr_mode_name(evaluated);
             }
         }
     }
