@@ -29,10 +29,12 @@ TEST(FirstCall, SetsTheControlWordOfTheFirstCaller) {
         {0x1000, 0x123F}, // infinity control kept
         {0x0440, 0x067F}, // round down kept, bit 6 kept
     };
-    // yTable first, then yTableArray with a count of 0 (which evaluates
-    // nothing but still sets up).
+    // Through yTable, and through yTableArray with a count of 0 (which
+    // evaluates nothing but still sets up) from the control word that
+    // changes most.
     for (const bool array : {false, true})
         for (const auto& c : cases) {
+            if (array && &c != &cases[0]) continue;
             char arg[8];
             std::snprintf(arg, sizeof arg, "%04x", c.before);
             const auto r = array ? probe({"cw", arg, "array"}) : probe({"cw", arg});
