@@ -1,8 +1,9 @@
 // Before anything is timed: the contenders must agree, or the figures
 // compare different work. yTable, the limit kernel and the forward scan
 // must give the same bits at every abscissa, special values included; GSL
-// (in range only) must agree to a few units in the last place. yTable must
-// leave the heap exactly as it found it.
+// (in range only) must agree to a few units in the last place; yTableArray
+// must give yTable's bits on the same abscissae. yTable and yTableArray
+// must leave the heap exactly as it found it.
 #include "benchdata.h"
 #include "contenders.h"
 #include "kernels.h"
@@ -52,7 +53,21 @@ bool preflight(const zantrixhost::library& lib) {
         const size_t every = n <= 1000 ? 1 : 97;
         for (size_t i = 0; i < t.x.size(); i += every)
             v.push_back(t.x[i]);
-        for (const double a : v) {
+        std::vector<double> array(v.size());
+        const auto count = static_cast<int32_t>(v.size());
+        if (lib.ytablearray == nullptr ||
+            lib.ytablearray(v.data(), &number, &count, array.data()) != count) {
+            std::fprintf(stderr, "preflight: n %d: yTableArray missing or its count wrong\n", n);
+            ok = false;
+            array.assign(v.size(), nan);
+        }
+        for (size_t k = 0; k < v.size(); ++k) {
+            const double a = v[k];
+            if (!same_bits(array[k], lib.ytable(&a, &number))) {
+                std::fprintf(stderr, "preflight: n %d, x %.17g: yTable %.17g, yTableArray %.17g\n",
+                             n, a, lib.ytable(&a, &number), array[k]);
+                ok = false;
+            }
             const double want = scan_kernel(t.x.data(), t.y.data(), n, a);
             const double got = lib.ytable(&a, &number);
             const double lim = limit_kernel(t.x.data(), t.y.data(), n, limit_span(n), a);
@@ -85,13 +100,18 @@ bool preflight(const zantrixhost::library& lib) {
         // The heap as glibc sees it, across many evaluations.
         const struct mallinfo2 before = mallinfo2();
         double sink = 0;
-        for (int round = 0; round < 25; ++round)
+        for (int round = 0; round < 25; ++round) {
             for (const double a : v)
                 sink += lib.ytable(&a, &number);
+            if (lib.ytablearray != nullptr) {
+                (void)lib.ytablearray(v.data(), &number, &count, array.data());
+                sink += array[static_cast<size_t>(round)];
+            }
+        }
         const struct mallinfo2 after = mallinfo2();
         if (after.uordblks != before.uordblks || after.hblkhd != before.hblkhd ||
             after.hblks != before.hblks) {
-            std::fprintf(stderr, "preflight: n %d: yTable changed the heap\n", n);
+            std::fprintf(stderr, "preflight: n %d: yTable or yTableArray changed the heap\n", n);
             ok = false;
         }
         if (sink == 42.125) std::fputs("", stderr);
@@ -103,8 +123,8 @@ bool preflight(const zantrixhost::library& lib) {
         ok = false;
     }
     std::fprintf(stderr,
-                 "preflight: %lld abscissae, yTable = limit = bisect = scan bit for bit%s; heap "
-                 "untouched: %s\n",
+                 "preflight: %lld abscissae, yTableArray = yTable = limit = bisect = scan bit for "
+                 "bit%s; heap untouched: %s\n",
                  static_cast<long long>(checked),
 #if defined(ZANTRIX_BENCH_GSL)
                  ", GSL within 1e-12",

@@ -1,5 +1,6 @@
-// Fuzz target "registry": a sequence of NewTable and yTable calls through
-// the exports, each checked against a plain model of the registry.
+// Fuzz target "registry": a sequence of NewTable, yTable and yTableArray
+// calls through the exports, each checked against a plain model of the
+// registry.
 //
 // Every input starts from an empty registry. Ops (op byte % 8; the rest of
 // the op byte holds flags):
@@ -13,6 +14,9 @@
 //   5    yTable with a full 32-bit number, abscissa.
 //   6    yTable of every number from -1 to count + 2 and the null number,
 //        at one abscissa.
+//   With flag 32, ops 3-6 call yTableArray instead: where they read one
+//   abscissa, a count follows (signed byte, -128 = INT32_MIN, up to 127)
+//   and then that many abscissae; flag 64 evaluates them in place.
 //   7    NewTable under the name of a registered table (byte: which) with
 //        0-3 leading and 0-3 trailing blanks added, then n and data as in 0.
 // Any op byte with bit 7 set is followed by a mode byte: the call runs
@@ -25,7 +29,9 @@
 // After every NewTable the whole registry (count, names, counts, data bit
 // for bit) and the storage in use are compared with the model; every
 // yTable result with the reference evaluator (NaN as NaN; numbers that
-// denote no table must give +0.0 exactly). NewTable must hand the caller's
+// denote no table must give +0.0 exactly); every yTableArray result
+// element by element with yTable's and the reference's, and its count
+// (0 for a number that denotes no table or a count of 0 or less). NewTable must hand the caller's
 // MXCSR back as it found it.
 #include "fuzzinput.h"
 #include "registry.h"
@@ -163,6 +169,50 @@ void ytable(const model& m, int mode, const int32_t* number, double v) {
         require(bits(got) == 0, "a number that denotes no table gives +0.0");
 }
 
+// The abscissae of an array call: a count and, for a positive one, that
+// many values.
+struct arraycall {
+    int32_t count;
+    std::vector<double> v;
+};
+
+arraycall abscissae(fuzzinput& in) {
+    arraycall a{count_from(in.sbyte(), 127), {}};
+    for (int32_t k = 0; k < a.count; ++k)
+        a.v.push_back(in.value());
+    return a;
+}
+
+void ytablearray(const model& m, int mode, const int32_t* number, const arraycall& a,
+                 bool inplace) {
+    // Blocks of exactly the array's size (a unique block even for none):
+    // an element written or read beyond the count is reported.
+    const size_t n = a.v.size();
+    auto x = std::make_unique<double[]>(n);
+    auto y = std::make_unique<double[]>(n);
+    std::copy(a.v.begin(), a.v.end(), x.get());
+    for (size_t k = 0; k < n; ++k)
+        y[k] = frombits(0x7FF4DEADBEEF0001); // a NaN no evaluation gives
+    auto count = std::make_unique<int32_t>(a.count);
+    std::unique_ptr<int32_t> numbercell;
+    if (number != nullptr) numbercell = std::make_unique<int32_t>(*number);
+    double* out = inplace ? x.get() : y.get();
+    const undermode during(mode);
+    const int32_t returned = yTableArray(x.get(), numbercell.get(), count.get(), out);
+    const bool denotes = m.denotes(number);
+    require(returned == (denotes && a.count > 0 ? a.count : 0), "yTableArray's count");
+    for (size_t k = 0; k < n; ++k) {
+        if (!inplace) require(bits(x[k]) == bits(a.v[k]), "yTableArray wrote the abscissae");
+        if (!denotes) {
+            require(bits(out[k]) == 0, "a number that denotes no table gives +0.0 everywhere");
+            continue;
+        }
+        double v = a.v[k];
+        require(same_result(out[k], yTable(&v, numbercell.get())), "yTableArray is not yTable");
+        require(same_result(out[k], m.value(*number, v)), "yTableArray's value");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -172,6 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!in.empty()) {
         const uint8_t op = in.byte();
         const int mode = callmode(in, op);
+        const bool array = (op & 32) != 0;
+        const bool inplace = (op & 64) != 0;
         switch (op % 8) {
         case 0:
         case 1:
@@ -189,15 +241,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: {
             const bool null = in.byte() % 4 == 0;
             const int32_t number = null ? 0 : in.sbyte();
-            ytable(m, mode, null ? nullptr : &number, in.value());
+            if (array)
+                ytablearray(m, mode, null ? nullptr : &number, abscissae(in), inplace);
+            else
+                ytable(m, mode, null ? nullptr : &number, in.value());
             break;
         }
         case 5: {
             const auto number = static_cast<int32_t>(static_cast<uint32_t>(in.word(4)));
-            ytable(m, mode, &number, in.value());
+            if (array)
+                ytablearray(m, mode, &number, abscissae(in), inplace);
+            else
+                ytable(m, mode, &number, in.value());
             break;
         }
         case 6: {
+            if (array) {
+                const arraycall a = abscissae(in);
+                ytablearray(m, mode, nullptr, a, inplace);
+                for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
+                    ytablearray(m, mode, &number, a, inplace);
+                break;
+            }
             const double v = in.value();
             ytable(m, mode, nullptr, v);
             for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)

@@ -85,6 +85,24 @@ def sweep(v, mode=None):
     return op(6, mode) + value(v)
 
 
+def values(vs, n=None):
+    """An array call's count (len(vs) unless given) and its abscissae."""
+    return count(len(vs) if n is None else n) + b"".join(value(v) for v in vs)
+
+
+def ytablearray(number, vs, n=None, inplace=False, mode=None):
+    flags = 32 | (64 if inplace else 0)
+    if number is None:
+        return op(3 | flags, mode) + bytes([0]) + values(vs, n)
+    if -128 <= number <= 127:
+        return op(3 | flags, mode) + bytes([1]) + sbyte(number) + values(vs, n)
+    return op(5 | flags, mode) + struct.pack("<i", number) + values(vs, n)
+
+
+def sweeparray(vs, inplace=False, mode=None):
+    return op(6 | 32 | (64 if inplace else 0), mode) + values(vs)
+
+
 def rename(which, lead, trail, xs, ys):
     return bytes([7, which, lead, trail]) + count(len(xs)) + b"".join(
         value(v) for v in xs) + b"".join(value(v) for v in ys)
@@ -151,6 +169,37 @@ def registry_seeds():
                   newtable("stepped", [-3, -INF] + longer + [INF, 3], mode=9) +
                   b"".join(sweep(v, mode=m) for v in [0, tiny, mtiny, -0.0, sub]
                            for m in (None, 3, 4, 8, 13)))
+    # Array calls: runs that rise and fall across the knots, on them,
+    # repeated, with special values amid them; in place; counts of 0 and
+    # less; numbers that denote no table; under other modes.
+    knots = [k / 4 for k in range(-8, 40, 3)]
+    up = [k / 4 for k in range(-12, 44)]
+    zigzag = [0, 1, 2, 3, 2.5, 1.5, 0.25, 0.5, 3, 3, 3, 7, 6, 5, 9, -2, -1, 4, 4.25, 4]
+    s["arrays"] = (newtable("knots", knots, [k * k for k in range(len(knots))]) +
+                   newtable("short", [0, 1, 2, 4, 8], [1, -1, 1, -1, 1]) +
+                   newtable("two", [0, 1], [0.75, 0.25]) + newtable("one", [4], [-2.5]) +
+                   newtable("none", [], flags=8) +
+                   newtable("dups", [0, 0, 1, 1, 1, 2, 3, 3], [1, 2, 3, 4, 5, 6, 7, 8]) +
+                   newtable("down", [3, 2, 1, 0, -1], [0, 1, 4, 9, 16]) +
+                   newtable("infs", [-INF, 0, 1, 2, INF], [1, 2, 3, 4, 5]) +
+                   ytablearray(1, up) + ytablearray(1, up[::-1]) + ytablearray(1, zigzag) +
+                   ytablearray(2, zigzag, inplace=True) + ytablearray(1, knots) +
+                   ytablearray(1, knots[::-1], inplace=True) +
+                   ytablearray(1, [0, NAN, 1, INF, 2, -INF, -0.0, 3, SNAN, 4]) +
+                   sweeparray(zigzag) + sweeparray([0.5, 0.5, 0.5, 1, NAN], inplace=True) +
+                   ytablearray(1, [], n=0) + ytablearray(1, [], n=-3) +
+                   ytablearray(None, [], n=INT32_MIN) + ytablearray(None, [1, 2]) +
+                   ytablearray(0, [1, 2]) + ytablearray(9, [1, 2], inplace=True) +
+                   ytablearray(2**31 - 1, [1, 2]) + ytablearray(INT32_MIN, [1, 2]) +
+                   b"".join(ytablearray(1, zigzag, mode=m) + sweeparray(up[:8], mode=m)
+                            for m in (3, 4, 8, 13)))
+    long = [k / 8 for k in range(-40, 80)]
+    s["long-arrays"] = (newtable("long", long, [(k * 7) % 11 - 5 for k in range(len(long))]) +
+                        newtable("nan", [0, 1, 2, NAN, 4, 5], [0, 1, 2, 3, 4, 5]) +
+                        ytablearray(1, [k / 16 for k in range(-40, 80)]) +
+                        ytablearray(1, [k / 16 for k in range(80, -40, -1)], inplace=True) +
+                        ytablearray(1, [(k * 37 % 101) / 4 - 5 for k in range(100)]) +
+                        ytablearray(2, [k / 4 for k in range(-4, 30)], mode=12))
     return s
 
 # ---- views -----------------------------------------------------------------
@@ -176,10 +225,10 @@ def create(xd, rd, cd, xs, cols, registry=True, name=0, mode=None):
     return out + b"".join(value(v) for v in xs) + b"".join(value(v) for c in cols for v in c)
 
 
-def calc(xd, o0, o1, vs, mode=None, number=None, fpmode=None):
+def calc(xd, o0, o1, vs, mode=None, number=None, fpmode=None, array=False):
     """mode 'rec' (the fuzzer's own record), 'null', or a number; fpmode
-    the MXCSR modes of the evaluation (see op)."""
-    out = op(2, fpmode) + dim(*xd) + dim(*o0) + dim(*o1)
+    the MXCSR modes of the evaluation (see op); array: tablearray."""
+    out = op(3 if array else 2, fpmode) + dim(*xd) + dim(*o0) + dim(*o1)
     if mode == "rec":
         out += bytes([0])
     elif mode == "null":
@@ -244,6 +293,21 @@ def views_seeds():
                   b"".join(calc((3, 8), (3, 8), (2, 24), [0, tiny, -0.0], number=1, fpmode=m) +
                            calc((3, 8), (3, 8), (1, 24), [0, mtiny, 1], mode="rec", fpmode=m)
                            for m in (None, 1, 2, 8, 12)))
+    # tablearray: rising and falling runs across the knots, strided and
+    # reversed views, numbers that denote no table, empty outputs.
+    xs = [k / 4 for k in range(-4, 36, 2)]
+    up = [k / 4 for k in range(-6, 34)]
+    s["arrays"] = (create((len(xs), 8), (len(xs), 16), (2, 8), xs,
+                          [[k * k / 4 for k in range(len(xs))], [-k for k in range(len(xs))]]) +
+                   calc((len(up), 8), (len(up), 16), (2, 8), up, number=1, array=True) +
+                   calc((len(up), -8), (len(up), 16), (1, 8), up[::-1], number=1, array=True) +
+                   calc((10, 16), (10, -8), (2, 80), [3, 2.5, 2, 9, 9, -1, 0, 0.25, 4, 4],
+                        number=1, array=True, fpmode=4) +
+                   calc((3, 8), (3, 8), (2, 24), [0.5, 7, NAN], mode="null", array=True) +
+                   calc((3, 8), (3, 8), (2, 24), [0.5, 7, NAN], number=-1, array=True) +
+                   calc((3, 8), (3, 8), (2, 24), [0.5, 7, NAN], mode="rec", array=True) +
+                   calc((3, 8), (-3, 8), (2, 24), [0.5, 7, NAN], number=1, array=True) +
+                   calc((3, 8), (3, 8), (0, 24), [0.5, 7, NAN], number=1, array=True))
     return s
 
 

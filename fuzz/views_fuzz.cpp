@@ -11,8 +11,8 @@
 //   tablecreate/tablenew: ordinates (i, j) for i < nx, j < ny, where
 //     nx and ny are the ordinate view's extents (negative counts as 0),
 //     and abscissae i < nx (the abscissa view's own extent is not used);
-//   tablecalc: output (k, j) for k < rows, j < cols (the output's
-//     extents) and abscissae k < rows.
+//   tablecalc and tablearray: output (k, j) for k < rows, j < cols (the
+//     output's extents) and abscissae k < rows.
 //
 // Every input starts from an empty registry. An op byte with bit 7 set is
 // followed by a mode byte: the op's call runs under that combination of
@@ -21,9 +21,10 @@
 //   0  tablenew: abscissa dimension, two ordinate dimensions, name byte
 //      (one of three names), then the abscissae and ordinates (value codes)
 //   1  tablecreate into a record of the fuzzer's own: as 0, no name
-//   2-3  tablecalc: abscissa dimension, two output dimensions, number mode
+//   2  tablecalc: abscissa dimension, two output dimensions, number mode
 //      (record, null number, a registered number, a signed byte, 32 bits),
 //      then the abscissae.
+//   3  tablearray: as 2 (it takes no record: that mode is the null number).
 // A dimension is an extent byte (signed, -128 = INT32_MIN, up to 40) and a
 // stride byte (signed: -128 = INT32_MIN, 127 = INT32_MAX - 7, otherwise
 // (byte >> 3) * 8, that is -128..120). A stride of 2^31 is kept only where
@@ -31,8 +32,11 @@
 //
 // Stored tables must equal the described elements bit for bit; every
 // computed output element must equal the reference evaluator's value (NaN
-// as NaN), columns beyond the table's stay untouched, and a number that
-// denotes no table sets every described output element to +0.0.
+// as NaN) and, where no other element lies on it, what tablecalc gives for
+// that abscissa alone; columns beyond the table's stay untouched, and a
+// number that denotes no table sets every described output element to
+// +0.0. tablearray returns the row count when the number denotes a table,
+// else 0.
 #include "fuzzinput.h"
 #include "registry.h"
 #include "storage.h"
@@ -234,7 +238,7 @@ void create(fuzzinput& in, state& s, bool registry, int mode) {
     check_all(s);
 }
 
-void evaluate(fuzzinput& in, state& s, int fpmode) {
+void evaluate(fuzzinput& in, state& s, int fpmode, bool array) {
     dimension xd = decode_dimension(in);
     dimension o0 = decode_dimension(in);
     dimension o1 = decode_dimension(in);
@@ -251,7 +255,7 @@ void evaluate(fuzzinput& in, state& s, int fpmode) {
     std::unique_ptr<int32_t> number;
     switch (mode % 6) {
     case 0:
-        if (s.localmodel) {
+        if (s.localmodel && !array) {
             rec = &s.local;
             table = &*s.localmodel;
         }
@@ -280,30 +284,44 @@ void evaluate(fuzzinput& in, state& s, int fpmode) {
 
     xb.guard();
     ob.guard();
+    int32_t returned = 0;
     {
+        const vectorview xs{xb.base(), {{xd.extent, xd.stride}}};
+        const outputview out{ob.base(), {{o0.extent, o0.stride}, {o1.extent, o1.stride}}};
         const undermode during(fpmode);
-        tablecalc(vectorview{xb.base(), {{xd.extent, xd.stride}}},
-                  outputview{ob.base(), {{o0.extent, o0.stride}, {o1.extent, o1.stride}}}, rec,
-                  number.get());
+        if (array)
+            returned = tablearray(xs, out, number.get());
+        else
+            tablecalc(xs, out, rec, number.get());
     }
     xb.open();
     ob.open();
     check_untouched(xb, xbefore, "the abscissa view was written");
+    if (array) require(returned == (table != nullptr ? rows : 0), "tablearray's result");
 
     // What each output element may hold: the value of any (k, j) laid on
     // it (strides may make elements coincide), or the sentinel when none
     // is computed there.
+    // Each abscissa is also evaluated alone, by tablecalc on a one-row
+    // view: what an element lying on no other must hold.
     std::vector<std::vector<double>> writers(ob.size());
+    std::vector<double> alone(ob.size());
     const int32_t computed = table != nullptr ? std::min(table->ny, cols) : cols;
     const undermode during(fpmode);
-    for (int32_t k = 0; k < rows; ++k)
+    std::vector<double> row(static_cast<size_t>(std::max(computed, 1)));
+    for (int32_t k = 0; k < rows; ++k) {
+        const double v = xb[xb.index(k, 0)];
+        if (table != nullptr)
+            tablecalc(vectorview{&v, {{1, 8}}}, outputview{row.data(), {{1, 8}, {computed, 8}}},
+                      rec, number.get());
         for (int32_t j = 0; j < computed; ++j) {
-            const double v = xb[xb.index(k, 0)];
             writers[ob.index(k, j)].push_back(
                 table != nullptr ? zantrixtest::reference_value(table->x.data(), table->y.data(),
                                                                 table->nx, j, v)
                                  : 0.0);
+            alone[ob.index(k, j)] = table != nullptr ? row[static_cast<size_t>(j)] : 0.0;
         }
+    }
     for (size_t e = 0; e < ob.size(); ++e) {
         const double got = ob[e];
         if (writers[e].empty()) {
@@ -316,7 +334,9 @@ void evaluate(fuzzinput& in, state& s, int fpmode) {
             bool any = false;
             for (const double w : writers[e])
                 any = any || same_result(got, w);
-            require(any, "tablecalc's value");
+            require(any, array ? "tablearray's value" : "tablecalc's value");
+            require(writers[e].size() > 1 || same_result(got, alone[e]),
+                    "a value other than the abscissa's alone");
         }
     }
     check_all(s);
@@ -340,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op % 4 < 2)
             create(in, s, op % 4 == 0, mode);
         else
-            evaluate(in, s, mode);
+            evaluate(in, s, mode, op % 4 == 3);
     }
     clear(s);
     require(storage_inuse() == 0, "storage left after clearing");

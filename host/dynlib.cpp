@@ -7,6 +7,8 @@ bool load(const std::string& path, library& lib, std::string& error) {
     if (lib.handle == nullptr) return false;
     lib.newtable = reinterpret_cast<zantrix_newtable_fn>(find_symbol(lib.handle, "NewTable"));
     lib.ytable = reinterpret_cast<zantrix_ytable_fn>(find_symbol(lib.handle, "yTable"));
+    lib.ytablearray =
+        reinterpret_cast<zantrix_ytablearray_fn>(find_symbol(lib.handle, "yTableArray"));
     if (lib.newtable == nullptr || lib.ytable == nullptr) {
         error = path + ": NewTable or yTable is not exported";
         unload(lib);

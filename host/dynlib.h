@@ -1,5 +1,5 @@
 // Loading the Zantrix library at run time, as hosts do: by path, with the
-// two exports found by name.
+// exports found by name.
 #pragma once
 
 #include "zantrix.h"
@@ -12,10 +12,11 @@ struct library {
     void* handle = nullptr;
     zantrix_newtable_fn newtable = nullptr;
     zantrix_ytable_fn ytable = nullptr;
+    zantrix_ytablearray_fn ytablearray = nullptr; // null when not exported
 };
 
-// Loads the library at `path` and finds both exports; on failure returns
-// false with a readable reason in `error`.
+// Loads the library at `path` and finds its exports; on failure (NewTable
+// or yTable missing) returns false with a readable reason in `error`.
 bool load(const std::string& path, library& lib, std::string& error);
 void unload(library& lib);
 

@@ -1,10 +1,12 @@
 # Reads a Windows DLL with the MinGW objdump and fails unless:
 #  - it is a PE image for MACHINE (i386 or x86-64);
-#  - it exports exactly NewTable and yTable, by those plain names;
+#  - it exports exactly NewTable, yTable and yTableArray, by those plain
+#    names;
 #  - it imports nothing but system DLLs (KERNEL32, msvcrt);
 #  - it carries a version resource naming the product;
-#  - with STDCALL, NewTable returns with "ret $0x14", yTable with "ret $0x8"
-#    after loading its result onto the x87 stack with fld.
+#  - with STDCALL, NewTable returns with "ret $0x14", yTableArray with
+#    "ret $0x10", yTable with "ret $0x8" after loading its result onto the
+#    x87 stack with fld.
 # cmake -DOBJDUMP=... -DLIBRARY=... -DMACHINE=i386 [-DSTDCALL=ON] -P pe_checks.cmake
 function(fail what)
   message(FATAL_ERROR "${LIBRARY}: ${what}")
@@ -32,8 +34,8 @@ foreach(entry IN LISTS named)
   list(APPEND exports "${entry}")
 endforeach()
 list(SORT exports)
-if(NOT exports STREQUAL "NewTable;yTable")
-  fail("exports '${exports}', expected exactly NewTable and yTable")
+if(NOT exports STREQUAL "NewTable;yTable;yTableArray")
+  fail("exports '${exports}', expected exactly NewTable, yTable and yTableArray")
 endif()
 message(STATUS "exports: ${exports}")
 
@@ -64,6 +66,8 @@ string(REGEX MATCH "([0-9]+) NewTable\n" _ "${flat}")
 set(newtable_index ${CMAKE_MATCH_1})
 string(REGEX MATCH "([0-9]+) yTable\n" _ "${flat}")
 set(ytable_index ${CMAKE_MATCH_1})
+string(REGEX MATCH "([0-9]+) yTableArray\n" _ "${flat}")
+set(ytablearray_index ${CMAKE_MATCH_1})
 
 function(disassemble index out)
   list(GET rvas ${index} entry)
@@ -104,6 +108,9 @@ endfunction()
 
 disassemble(${newtable_index} newtable)
 check_returns(NewTable "${newtable}" 0x14)
+
+disassemble(${ytablearray_index} ytablearray)
+check_returns(yTableArray "${ytablearray}" 0x10)
 
 disassemble(${ytable_index} ytable)
 check_returns(yTable "${ytable}" 0x8)

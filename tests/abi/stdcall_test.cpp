@@ -1,7 +1,7 @@
 // 32-bit x86 calling convention of the exports, checked at run time: each
-// export removes its own arguments (20 and 8 bytes), yTable leaves its
-// result on the x87 stack, and results do not depend on the caller's x87
-// precision.
+// export removes its own arguments (20, 8 and 16 bytes), yTable leaves its
+// result on the x87 stack, NewTable and yTableArray theirs in EAX, and
+// results do not depend on the caller's x87 precision.
 #include "fpu.h"
 #include "harness.h"
 
@@ -81,6 +81,37 @@ int32_t call_ytable(ytable_args& a, double& result) {
     return moved;
 }
 
+struct ytablearray_args {
+    const double* x;
+    const int32_t* number;
+    const int32_t* count;
+    double* y;
+    void* fn;
+};
+
+// As above for yTableArray: four arguments, the result in EAX.
+int32_t call_ytablearray(ytablearray_args& a, int32_t& result) {
+    int32_t moved;
+    void* p = &a;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-16, %%esp\n\t"
+                     "pushl 12(%%edx)\n\t"
+                     "pushl 8(%%edx)\n\t"
+                     "pushl 4(%%edx)\n\t"
+                     "pushl 0(%%edx)\n\t"
+                     "call *16(%%edx)\n\t"
+                     "movl %%esi, %%ecx\n\t"
+                     "andl $-16, %%ecx\n\t"
+                     "negl %%ecx\n\t"
+                     "addl %%esp, %%ecx\n\t"
+                     "movl %%esi, %%esp\n\t"
+                     : "=c"(moved), "=a"(result), "+d"(p)
+                     :
+                     : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                       "xmm6", "xmm7");
+    return moved;
+}
+
 using Stdcall = Exports;
 
 TEST_F(Stdcall, EachExportRemovesItsArgumentsOnEveryCall) {
@@ -105,6 +136,33 @@ TEST_F(Stdcall, EachExportRemovesItsArgumentsOnEveryCall) {
         ASSERT_EQ(result, 5.0) << "the result must be on the x87 stack";
     }
     EXPECT_EQ(drift, 0) << "yTable must remove 8 bytes per call";
+
+    // Counts that evaluate, that write nothing, and a number that denotes
+    // no table: every way out of yTableArray.
+    ASSERT_NE(lib.ytablearray, nullptr);
+    const double xs[4] = {0.5, 1.5, -1, 3};
+    const int32_t unknown = 9;
+    for (const int32_t count : {4, 1, 0, -2}) {
+        const int32_t* const numbers[] = {&number, &unknown, nullptr};
+        for (const int32_t* which : numbers) {
+            double ys[4] = {-1, -1, -1, -1};
+            ytablearray_args aa{xs, which, &count, ys, reinterpret_cast<void*>(lib.ytablearray)};
+            drift = 0;
+            int32_t returned = -1;
+            for (int k = 0; k < 2500; ++k) {
+                drift += call_ytablearray(aa, returned);
+                ASSERT_EQ(returned, which == &number && count > 0 ? count : 0)
+                    << "the result must be in EAX (count " << count << ")";
+            }
+            EXPECT_EQ(drift, 0) << "yTableArray must remove 16 bytes per call (count " << count
+                                << ")";
+            const double expected[4] = {5, 15, -10, 30};
+            for (int k = 0; k < 4; ++k) {
+                const double want = k >= count ? -1 : which == &number ? expected[k] : 0.0;
+                EXPECT_EQ(ys[k], want) << "count " << count << ", element " << k;
+            }
+        }
+    }
 }
 
 TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
@@ -127,10 +185,17 @@ TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
 
     // Also counts how often the same formula in x87 arithmetic at that
     // precision would give another double: the data must be sensitive.
+    // yTableArray over all of them under each precision, too.
+    std::vector<std::vector<double>> arrays;
     auto run = [&](uint16_t cw, int& x87_differs) {
         std::vector<uint64_t> out;
         std::thread t([&] {
             set_x87(cw);
+            std::vector<double> results(abscissae.size());
+            const auto count = static_cast<int32_t>(results.size());
+            const int32_t number = 1;
+            (void)lib.ytablearray(abscissae.data(), &number, &count, results.data());
+            arrays.push_back(results);
             for (const double v : abscissae) {
                 out.push_back(bits(at(v, 1)));
                 const int32_t i = reference_interval(x.data(), 64, v);
@@ -151,9 +216,12 @@ TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
     const auto dbl = run(0x027F, differs53);      // 53-bit significand
     EXPECT_GT(differs64, 0) << "no abscissa is sensitive to the precision";
     EXPECT_EQ(extended, dbl);
-    for (size_t k = 0; k < abscissae.size(); ++k)
+    for (size_t k = 0; k < abscissae.size(); ++k) {
         ASSERT_EQ(dbl[k], bits(reference_value(x.data(), y.data(), 64, 0, abscissae[k])))
             << "at " << abscissae[k];
+        ASSERT_EQ(bits(arrays[0][k]), dbl[k]) << "yTableArray under 64-bit precision";
+        ASSERT_EQ(bits(arrays[1][k]), dbl[k]) << "yTableArray under 53-bit precision";
+    }
 }
 
 } // namespace

@@ -1,12 +1,13 @@
-// Concurrent calls. Once tables are registered, yTable may run on many
-// threads at once; NewTable calls may overlap each other, and yTable on one
-// table may overlap NewTable on another. Every result must be the
+// Concurrent calls. Once tables are registered, yTable and yTableArray may
+// run on many threads at once; NewTable calls may overlap each other, and
+// yTable or yTableArray on one table may overlap NewTable on another. Every result must be the
 // single-threaded one, and under ThreadSanitizer (the tsan preset) the same
 // runs must report no race. The program is portable: the same tests run in
 // every build that can run them, Windows ones included.
 #include "harness.h"
 #include "values.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,15 @@ struct query {
     bool null_number;
 };
 
+// The same queries as arrays: per number (and the null number), its
+// abscissae in the order the queries give them and their results.
+struct arrayquery {
+    int32_t number;
+    bool null_number;
+    std::vector<double> v;
+    std::vector<uint64_t> expected;
+};
+
 // Tables of every kind a reader meets -- guided, scanned, degenerate --
 // registered as 1..6 (extra tables after them), and queries over them,
 // over numbers that denote none and the null number, at abscissae inside,
@@ -43,6 +53,7 @@ struct readerset {
     std::vector<table> tables;
     std::vector<query> queries;
     std::vector<uint64_t> expected;
+    std::vector<arrayquery> arrays;
 
     // Registers the tables, then `extra` as 7, 8, ..., and takes the
     // single-threaded results, checked against the plain reference; false
@@ -98,7 +109,18 @@ struct readerset {
             if (!same_result(r, want)) return false;
             expected.push_back(bits(r));
         }
-        return true;
+        for (size_t k = 0; k < queries.size(); ++k) {
+            const query& q = queries[k];
+            auto same = std::find_if(arrays.begin(), arrays.end(), [&](const arrayquery& a) {
+                return a.null_number == q.null_number && (q.null_number || a.number == q.number);
+            });
+            if (same == arrays.end())
+                same = arrays.insert(arrays.end(), arrayquery{q.number, q.null_number, {}, {}});
+            same->v.push_back(q.v);
+            same->expected.push_back(expected[k]);
+        }
+        // yTableArray on each, single-threaded, agrees with yTable.
+        return evaluate_arrays(lib, 0, static_cast<long>(queries.size())) == 0;
     }
 
     // `calls` evaluations from query `from` on, cycling; the mismatches.
@@ -109,6 +131,31 @@ struct readerset {
             const query& q = queries[k];
             if (bits(lib.ytable(&q.v, q.null_number ? nullptr : &q.number)) != expected[k]) ++bad;
             k = k + 1 == queries.size() ? 0 : k + 1;
+        }
+        return bad;
+    }
+
+    // yTableArray on the arrays from array `from` on, cycling, until at
+    // least `elements` are evaluated; the mismatches, a wrong count
+    // returned counting as one. Odd calls run in place.
+    long evaluate_arrays(const zantrixhost::library& lib, size_t from, long elements) const {
+        long bad = 0;
+        std::vector<double> y;
+        for (size_t k = from % arrays.size(); elements > 0; k = (k + 1) % arrays.size()) {
+            const arrayquery& a = arrays[k];
+            const auto count = static_cast<int32_t>(a.v.size());
+            const bool denotes =
+                !a.null_number && a.number >= 1 && a.number <= static_cast<int32_t>(tables.size());
+            const bool inplace = elements % 2 != 0;
+            y.assign(a.v.size(), -1.0);
+            if (inplace) y = a.v;
+            const int32_t returned =
+                lib.ytablearray(inplace ? y.data() : a.v.data(),
+                                a.null_number ? nullptr : &a.number, &count, y.data());
+            if (returned != (denotes ? count : 0)) ++bad;
+            for (size_t e = 0; e < y.size(); ++e)
+                if (bits(y[e]) != a.expected[e]) ++bad;
+            elements -= count;
         }
         return bad;
     }
@@ -149,8 +196,11 @@ TEST_F(Concurrency, EightThreadsOfAMillionCallsGetTheSingleThreadedResults) {
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
             start.arrive_and_wait();
-            // Each thread starts elsewhere in the queries.
-            mismatches[t] = readers.evaluate(lib, static_cast<size_t>(t) * 509, calls_per_thread);
+            // Each thread starts elsewhere in the queries; half of them
+            // evaluate arrays.
+            mismatches[t] =
+                t % 2 == 0 ? readers.evaluate(lib, static_cast<size_t>(t) * 509, calls_per_thread)
+                           : readers.evaluate_arrays(lib, static_cast<size_t>(t), calls_per_thread);
         });
     for (auto& th : pool)
         th.join();
@@ -204,24 +254,34 @@ TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables)
                     if (round == 0) numbers[w][j] = number;
                     if (number != numbers[w][j] || number < first || number > 30)
                         ++writer_faults[w];
+                    std::vector<double> v;
                     for (size_t i = 0; i < t.x.size(); i += 7) {
-                        const double v = t.x[i] + 0.0625;
-                        if (!same_result(lib.ytable(&v, &number), expected_value(t, v)))
+                        v.push_back(t.x[i] + 0.0625);
+                        if (!same_result(lib.ytable(&v.back(), &number),
+                                         expected_value(t, v.back())))
                             ++writer_faults[w];
                     }
+                    // And as one array, in place.
+                    std::vector<double> y = v;
+                    const auto count = static_cast<int32_t>(y.size());
+                    if (lib.ytablearray(y.data(), &number, &count, y.data()) != count)
+                        ++writer_faults[w];
+                    for (size_t i = 0; i < v.size(); ++i)
+                        if (!same_result(y[i], expected_value(t, v[i]))) ++writer_faults[w];
                     last[w][j] = std::move(t);
                 }
             }
             writing.fetch_sub(1);
         });
     // Readers on the tables registered before the start, until the writers
-    // are done.
+    // are done: one abscissa a call and arrays, in turn.
     for (int r = 0; r < threads; ++r)
         pool.emplace_back([&, r] {
             start.arrive_and_wait();
             size_t from = static_cast<size_t>(r) * 509;
             while (writing.load() > 0) {
                 reader_faults[r] += readers.evaluate(lib, from, 997);
+                reader_faults[r] += readers.evaluate_arrays(lib, from, 997);
                 reader_calls[r] += 997;
                 from += 997;
             }
@@ -343,10 +403,10 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
 
 TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
     // One writer registers 30 new names in turn, tables of every kind, while
-    // readers poll every number: each result must be 0.0 (not registered
-    // yet) or exactly the new table's value, never one of a record half
-    // written. Under ThreadSanitizer a publication without release and
-    // acquire ordering is a race.
+    // readers poll every number, one abscissa at a time and as arrays: each
+    // result must be 0.0 (not registered yet) or exactly the new table's
+    // value, never one of a record half written. Under ThreadSanitizer a publication without
+    // release and acquire ordering is a race.
     std::vector<table> tables;
     for (int k = 1; k <= 30; ++k) {
         static const int lengths[] = {1000, 2, 9, 0, 300, 1, 40, 17, 5000, 3};
@@ -382,9 +442,11 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
         pool.emplace_back([&, r] {
             start.arrive_and_wait();
             bool last = false;
+            const auto count = static_cast<int32_t>(std::size(probes));
+            double y[std::size(probes)];
             while (!last) {
                 last = !writing.load();
-                for (int32_t number = 1; number <= 30; ++number)
+                for (int32_t number = 1; number <= 30; ++number) {
                     for (size_t p = 0; p < std::size(probes); ++p) {
                         const uint64_t got = bits(lib.ytable(&probes[p], &number));
                         if (got == expected[number - 1][p])
@@ -392,6 +454,15 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
                         else if (got != 0 || last)
                             ++faults[r];
                     }
+                    // An array call sees the table or not, as a whole: all
+                    // its values and the count, or zeros and 0.
+                    const int32_t returned = lib.ytablearray(probes, &number, &count, y);
+                    for (size_t p = 0; p < std::size(probes); ++p) {
+                        const uint64_t want = returned == count ? expected[number - 1][p] : 0;
+                        if (bits(y[p]) != want || (returned != count && (returned != 0 || last)))
+                            ++faults[r];
+                    }
+                }
             }
         });
     for (auto& th : pool)
@@ -403,21 +474,33 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
 
 TEST_F(Concurrency, FirstCallsFromManyThreadsAtOnce) {
     // The library is fresh: all eight threads race to make its first call,
-    // which sets up the floating-point environment once.
+    // which sets up the floating-point environment once; half of them
+    // through yTableArray.
     startgate start(threads);
     std::vector<uint64_t> results(threads, ~uint64_t{0});
+    std::vector<int32_t> returned(threads, -1);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
-            const double v = t;
+            double v = t;
             const int32_t number = 1;
+            const int32_t one = 1;
             start.arrive_and_wait();
-            results[t] = bits(lib.ytable(&v, &number));
+            if (t % 2 == 0) {
+                results[t] = bits(lib.ytable(&v, &number));
+            } else {
+                returned[t] = lib.ytablearray(&v, &number, &one, &v);
+                results[t] = bits(v);
+            }
         });
     for (auto& th : pool)
         th.join();
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         EXPECT_EQ(results[t], 0u) << "no table yet: +0.0, thread " << t;
+        if (t % 2 != 0) {
+            EXPECT_EQ(returned[t], 0) << "thread " << t;
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The first call into a freshly loaded library masks all floating-point
-// exceptions and selects double precision on the calling thread, once.
+// The first call into a freshly loaded library, through any export, masks
+// all floating-point exceptions and selects double precision on the calling
+// thread, once.
 // Each case runs in a child process of its own, so the library is fresh.
 #include "fpu.h"
 #include "harness.h"
@@ -28,16 +29,21 @@ TEST(FirstCall, SetsTheControlWordOfTheFirstCaller) {
         {0x1000, 0x123F}, // infinity control kept
         {0x0440, 0x067F}, // round down kept, bit 6 kept
     };
-    for (const auto& c : cases) {
-        char arg[8];
-        std::snprintf(arg, sizeof arg, "%04x", c.before);
-        const auto r = probe({"cw", arg});
-        ASSERT_TRUE(r.exited && r.code == 0) << r.out << r.err;
-        EXPECT_EQ(cw_comparable(static_cast<uint16_t>(hex(r.out, 0))),
-                  cw_comparable(static_cast<uint16_t>(c.after)))
-            << "from " << arg << ": " << r.out;
-        EXPECT_EQ(hex(r.out, 1) & 0x1F80u, 0x1F80u) << "SSE exceptions masked: " << r.out;
-    }
+    // Through yTable, and through yTableArray with a count of 0 (which
+    // evaluates nothing but still sets up) from the control word that
+    // changes most.
+    for (const bool array : {false, true})
+        for (const auto& c : cases) {
+            if (array && &c != &cases[0]) continue;
+            char arg[8];
+            std::snprintf(arg, sizeof arg, "%04x", c.before);
+            const auto r = array ? probe({"cw", arg, "array"}) : probe({"cw", arg});
+            ASSERT_TRUE(r.exited && r.code == 0) << r.out << r.err;
+            EXPECT_EQ(cw_comparable(static_cast<uint16_t>(hex(r.out, 0))),
+                      cw_comparable(static_cast<uint16_t>(c.after)))
+                << "from " << arg << (array ? " through yTableArray" : "") << ": " << r.out;
+            EXPECT_EQ(hex(r.out, 1) & 0x1F80u, 0x1F80u) << "SSE exceptions masked: " << r.out;
+        }
 }
 
 TEST(FirstCall, LeavesLaterThreadsAndLaterChangesAlone) {

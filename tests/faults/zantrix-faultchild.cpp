@@ -3,7 +3,9 @@
 // against the fault-injection library with ZANTRIX_FAIL_AT=k, the k-th
 // storage request must end the process inside a NewTable: the lines of the
 // calls before it appear, that call's line never does. A run that
-// completes ends with the number of storage requests it made.
+// completes evaluates every number with yTable and yTableArray (which
+// request no storage) and ends with the number of storage requests it
+// made.
 #include "dynlib.h"
 #include "scenarios.h"
 
@@ -36,6 +38,19 @@ int main(int argc, char** argv) {
                                             static_cast<int32_t>(r.name.size()));
         std::printf("call %d returned %d\n", call, number);
         std::fflush(stdout);
+    }
+    // Evaluations: the requests counted below must be NewTable's alone.
+    const std::vector<double> v = {-1, 0, 0.5, 3, 99.5, 1e9};
+    std::vector<double> y(v.size());
+    const auto count = static_cast<int32_t>(v.size());
+    for (int32_t number = 0; number <= 31; ++number) {
+        for (const double a : v)
+            (void)lib.ytable(&a, &number);
+        if (lib.ytablearray == nullptr) {
+            std::printf("yTableArray is not exported\n");
+            break;
+        }
+        (void)lib.ytablearray(v.data(), &number, &count, y.data());
     }
     using counter = int64_t (*)();
     const auto requests = reinterpret_cast<counter>(symbol(lib, "zantrix_storage_requests"));

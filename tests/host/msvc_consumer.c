@@ -5,9 +5,10 @@
  * runtime: its entry point is its own, and it reaches the console and the
  * process exit through KERNEL32 alone.
  *
- * It registers ramp (0, 1, 2 -> 0, 10, 20) and a second table, checks every
- * result bit for bit, prints one line a check and exits with 0 when all
- * pass, 1 otherwise.
+ * It registers ramp (0, 1, 2 -> 0, 10, 20) and a second table, evaluates
+ * them one abscissa at a time and as arrays, checks every result bit for
+ * bit, prints one line a check and exits with 0 when all pass, 1
+ * otherwise.
  */
 #include "zantrix.h"
 
@@ -78,6 +79,32 @@ void WINAPI zantrix_start(void) {
     check(same(at(1.5, &down), -1.5) && same(at(1.5, &ramp), 15.0), "each table its own values");
     check(NewTable(x, y2, &three, "ramp", 4) == 1 && same(at(0.5, &ramp), -0.5),
           "ramp registered again keeps 1 and takes the new points");
+
+    {
+        const double xs[4] = {0.5, 3.0, -1.0, 1.5};
+        const int32_t four = 4;
+        const int32_t none = 0;
+        double ys[5] = {7.0, 7.0, 7.0, 7.0, 7.0};
+        int k;
+        int all = 1;
+        check(yTableArray(xs, &down, &four, ys) == 4, "yTableArray(down, 4 abscissae) = 4");
+        for (k = 0; k < 4; ++k)
+            all = all && same(ys[k], at(xs[k], &down));
+        check(all && same(ys[4], 7.0), "each element is yTable's, nothing beyond");
+        check(yTableArray(xs, &unknown, &four, ys) == 0, "yTableArray(table 99) = 0");
+        all = 1;
+        for (k = 0; k < 4; ++k)
+            all = all && same(ys[k], 0.0);
+        check(all, "table 99 gives +0.0 everywhere");
+        ys[0] = 7.0;
+        check(yTableArray(xs, &ramp, &none, ys) == 0 && same(ys[0], 7.0),
+              "a count of 0 writes nothing");
+        for (k = 0; k < 4; ++k)
+            ys[k] = xs[k];
+        check(yTableArray(ys, &ramp, &four, ys) == 4 && same(ys[0], -0.5) && same(ys[1], -3.0) &&
+                  same(ys[2], 1.0) && same(ys[3], -1.5),
+              "yTableArray in place");
+    }
 
     say(failures == 0 ? "all passed\r\n" : "some checks failed\r\n");
     ExitProcess(failures == 0 ? 0 : 1);

@@ -1,7 +1,7 @@
 // zantrix-unloadhost LIB [CYCLES]: a host that loads the library, fills the
 // registry (tables of 0, 1 and many points, a refused 31st name),
-// replaces tables with other point counts, evaluates them all and unloads
-// the library again, CYCLES times (3 by default). Run under valgrind (or
+// replaces tables with other point counts, evaluates them all (yTable and
+// yTableArray) and unloads the library again, CYCLES times (3 by default). Run under valgrind (or
 // LeakSanitizer), nothing the library allocated may outlive dlclose.
 // Exits 1 when a value is wrong.
 #include "dynlib.h"
@@ -33,8 +33,9 @@ table make_table(int points, int seed) {
 bool cycle(const std::string& path, int round) {
     library lib;
     std::string error;
-    if (!load(path, lib, error)) {
-        std::fprintf(stderr, "zantrix-unloadhost: %s\n", error.c_str());
+    if (!load(path, lib, error) || lib.ytablearray == nullptr) {
+        std::fprintf(stderr, "zantrix-unloadhost: %s\n",
+                     lib.handle == nullptr ? error.c_str() : "yTableArray is not exported");
         return false;
     }
     std::vector<table> tables(30);
@@ -56,18 +57,24 @@ bool cycle(const std::string& path, int round) {
     for (int k = 3; k <= 30; k += 3)
         put(k, k % 2 == 0 ? 2000 : 5, -k); // replaced, larger or smaller
 
-    for (int k = 0; k <= 31; ++k)
-        for (const double v : {-3.0, 0.25, 7.5, 1e6}) {
-            const int32_t number = k;
-            const double got = lib.ytable(&v, &number);
+    const std::vector<double> v = {-3.0, 0.25, 7.5, 1e6};
+    const auto count = static_cast<int32_t>(v.size());
+    std::vector<double> y(v.size());
+    for (int k = 0; k <= 31; ++k) {
+        const int32_t number = k;
+        const int32_t returned = lib.ytablearray(v.data(), &number, &count, y.data());
+        ok = ok && returned == (k >= 1 && k <= 30 ? count : 0);
+        for (size_t e = 0; e < v.size(); ++e) {
+            const double got = lib.ytable(&v[e], &number);
             double want = 0.0;
             if (k >= 1 && k <= 30) {
                 const table& t = tables[k - 1];
-                want =
-                    reference_value(t.x.data(), t.y.data(), static_cast<int32_t>(t.x.size()), 0, v);
+                want = reference_value(t.x.data(), t.y.data(), static_cast<int32_t>(t.x.size()), 0,
+                                       v[e]);
             }
-            ok = ok && same_result(got, want);
+            ok = ok && same_result(got, want) && same_result(y[e], want);
         }
+    }
     unload(lib);
     return ok;
 }

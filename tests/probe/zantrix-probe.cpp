@@ -1,8 +1,9 @@
 // zantrix-probe: a child program for the tests that need a freshly loaded
 // library, a process of their own or a process end.
 //
-//   zantrix-probe LIB cw HEX         first call with control word HEX; prints
-//                                    the control word and MXCSR after it
+//   zantrix-probe LIB cw HEX [array] first call (yTable, or yTableArray with
+//                                    a count of 0) with control word HEX;
+//                                    prints the control word and MXCSR after
 //   zantrix-probe LIB later          a later thread and a later change are
 //                                    left alone
 //   zantrix-probe LIB reload         unload and load: no tables, set-up again
@@ -62,7 +63,7 @@ int32_t register_table(const library& lib, const char* name, std::vector<double>
     return lib.newtable(x.data(), y.data(), &n, name, static_cast<int32_t>(std::strlen(name)));
 }
 
-int first_call(const std::string& path, unsigned cw) {
+int first_call(const std::string& path, unsigned cw, bool array) {
     set_x87(static_cast<uint16_t>(cw));
     library lib = open_or_die(path);
     if (cw_comparable(get_x87()) != cw_comparable(static_cast<uint16_t>(cw))) {
@@ -70,7 +71,16 @@ int first_call(const std::string& path, unsigned cw) {
         return 1;
     }
     const double v = 0.0;
-    (void)lib.ytable(&v, nullptr);
+    if (array) {
+        const int32_t none = 0;
+        double y = 0;
+        if (lib.ytablearray == nullptr || lib.ytablearray(&v, nullptr, &none, &y) != 0) {
+            std::printf("no yTableArray, or its result is wrong\n");
+            return 1;
+        }
+    } else {
+        (void)lib.ytable(&v, nullptr);
+    }
     std::printf("%04x %08x\n", get_x87(), get_mxcsr());
     return 0;
 }
@@ -156,8 +166,9 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const std::string what = argv[2];
-    if (what == "cw" && argc == 4)
-        return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)));
+    if (what == "cw" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "array") == 0)))
+        return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)),
+                          argc == 5);
     if (what == "later") return later(path);
     if (what == "reload") return reload(path);
     if (what == "divzero") return divzero(path);
