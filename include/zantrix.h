@@ -32,7 +32,8 @@
  *            found by the first i in 2..nx-1 with *x < x(i) (else nx), linear
  *            extrapolation beyond both ends. 0.0 when number is NULL or does
  *            not name a registered table. A table of one point gives its
- *            ordinate everywhere, a table of no points gives 0.0.
+ *            ordinate everywhere (a signalling NaN made quiet), a table of
+ *            no points gives 0.0.
  *
  * yTableArray(x, number, count, y)
  *   x        address of *count contiguous abscissae.
@@ -56,7 +57,7 @@
  * meet in one operation, IEEE 754 leaves open whose payload comes out, and
  * builds differ (gcc's keep one operand's, clang's the other's).
  *
- * The first call into either export masks all floating-point exceptions and
+ * The first call into any export masks all floating-point exceptions and
  * selects 53-bit precision in the calling thread's x87 control word (and
  * masks the SSE exceptions in MXCSR), once per loaded library.
  *

@@ -5,9 +5,27 @@
 #include "tableregistry.h"
 #include "tablesweep.h"
 
+#include <cstring>
+
 namespace zantrix {
 
 namespace {
+
+// v, a signalling NaN made quiet (its payload kept). Every other result
+// comes out of arithmetic, which quietens NaN; a one-point table's is its
+// ordinate itself, and a 32-bit x87 return would quieten that in yTable but
+// not in an array: quiet everywhere, every build and export give the same
+// bits.
+double quieted(double v) {
+    constexpr uint64_t exponent = 0x7FF0000000000000;
+    constexpr uint64_t quiet = 0x0008000000000000;
+    const uint64_t b = loadbits(&v);
+    if ((b & exponent) != exponent || (b & ~(exponent | 0x8000000000000000)) == 0) return v;
+    const uint64_t q = b | quiet;
+    double r;
+    std::memcpy(&r, &q, sizeof r);
+    return r;
+}
 
 // A number that denotes no table: every element of the output becomes
 // +0.0, column by column, whatever the output's width.
@@ -89,7 +107,7 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
         for (int32_t k = 0; k < rows; ++k) {
             double* row = at(out.base, offset(out.dim[0], k));
             for (int32_t j = 0; j < m; ++j)
-                storedouble(at(row, offset(out.dim[1], j)), nx == 1 ? y[int64_t{j} * nx] : 0.0);
+                storedouble(at(row, offset(out.dim[1], j)), nx == 1 ? quieted(y[int64_t{j}]) : 0.0);
         }
         return;
     }

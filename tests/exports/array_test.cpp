@@ -476,24 +476,25 @@ TEST_F(Arrays, ArgumentsOnlyReadAndArraysUnaligned) {
 
 TEST_F(Arrays, NanPayloadsAsYTableGivesThem) {
     // One NaN operand at a time, from the abscissa or from the table: the
-    // result carries its payload, the same as yTable's (which a 32-bit x87
-    // return may only quieten).
+    // result carries its payload, quiet, the same bits as yTable's on every
+    // build (a 32-bit x87 return quietens a signalling NaN; a lone point's
+    // ordinate is quietened in both exports alike).
     const double payload = frombits(0x7FF80000DEAD0001);
     const double negative = frombits(0xFFF0000000BEEF01); // signalling
     ASSERT_EQ(add("ordinate", {0, 1, 2, 3}, {0, payload, 2, negative}), 1);
     ASSERT_EQ(add("abscissa", {0, 1, 2}, {0, 1, 4}), 2);
     ASSERT_EQ(add("lone", {1}, {payload}), 3);
+    ASSERT_EQ(add("lone signalling", {1}, {negative}), 4);
     const std::vector<double> v = {0.5, 1, 1.5, 2.5, 3, payload, negative};
-    constexpr uint64_t quiet = 0x0008000000000000;
-    for (int32_t number = 1; number <= 3; ++number) {
+    for (int32_t number = 1; number <= 4; ++number) {
         std::vector<double> y(v.size());
         ASSERT_EQ(array(v.data(), number, static_cast<int32_t>(v.size()), y.data()),
                   static_cast<int32_t>(v.size()));
         for (size_t k = 0; k < v.size(); ++k) {
             const double one = at(v[k], number);
             if (one == one) continue;
-            EXPECT_EQ(bits(y[k]) | quiet, bits(one) | quiet)
-                << "table " << number << " at element " << k;
+            EXPECT_EQ(bits(y[k]), bits(one)) << "table " << number << " at element " << k;
+            EXPECT_NE(bits(y[k]) & 0x0008000000000000, 0u) << "quiet";
         }
     }
 }
