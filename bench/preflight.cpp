@@ -5,10 +5,12 @@
 // give the same bits, special values included, and the literal forward
 // scan too up to 1,000 points (beyond, std::upper_bound's interval stands
 // in for it); GSL (in range only) must agree to a rounding. yTable and
-// yTableArray must leave the heap exactly as they found it.
+// yTableArray must not call into the heap at all (heapcount.h) and leave it
+// exactly as they found it.
 #include "benchdata.h"
 #include "contenders.h"
 #include "gslcurve.h"
+#include "heapcount.h"
 #include "kernels.h"
 
 #include <malloc.h>
@@ -38,6 +40,7 @@ struct checker {
     const zantrixhost::library& lib;
     zantrix_ytablearray_fn array;
     bool ok = true;
+    bool heap_ok = true;
     int64_t checked = 0;
     int failures = 0;
 
@@ -92,9 +95,11 @@ struct checker {
         const auto count = static_cast<int32_t>(v.size());
         std::vector<double> out(v.size());
         double sink = 0;
-        // The heap as glibc sees it, across many evaluations of each.
+        // Not one call into the heap across many evaluations of each, and
+        // the heap as glibc sees it unchanged.
         for (const bool whole : {false, true}) {
             const struct mallinfo2 before = mallinfo2();
+            const int64_t calls = heap_calls();
             for (int round = 0; round < 25; ++round) {
                 if (whole) {
                     array(v.data(), &number, &count, out.data());
@@ -104,12 +109,16 @@ struct checker {
                         sink += lib.ytable(&a, &number);
                 }
             }
+            const int64_t made = heap_calls() - calls;
             const struct mallinfo2 after = mallinfo2();
-            if (after.uordblks != before.uordblks || after.hblkhd != before.hblkhd ||
+            if (made != 0 || after.uordblks != before.uordblks || after.hblkhd != before.hblkhd ||
                 after.hblks != before.hblks) {
-                std::fprintf(stderr, "preflight: n %d: %s changed the heap\n", n,
-                             whole ? "yTableArray" : "yTable");
+                std::fprintf(stderr,
+                             "preflight: n %d: %s called into the heap %lld times or changed "
+                             "it\n",
+                             n, whole ? "yTableArray" : "yTable", static_cast<long long>(made));
                 ok = false;
+                heap_ok = false;
             }
         }
         if (sink == 42.125) std::fputs("", stderr);
@@ -173,10 +182,11 @@ bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& whic
     }
     std::fprintf(stderr,
                  "preflight: %lld abscissae on %zu tables: yTable = yTableArray (also in place) "
-                 "= floor = guide kernel bit for bit, = forward scan up to 1,000 points%s; heap "
-                 "untouched by yTable and yTableArray: %s\n",
+                 "= floor = guide kernel bit for bit, = forward scan up to 1,000 points%s: %s; "
+                 "heap untouched by yTable and yTableArray: %s\n",
                  static_cast<long long>(c.checked), which.size(),
-                 gslcurve::available ? ", GSL within 1e-12" : "", c.ok ? "yes" : "NO");
+                 gslcurve::available ? ", GSL within 1e-12" : "", c.failures == 0 ? "yes" : "NO",
+                 c.heap_ok ? "yes" : "NO");
     return c.ok;
 }
 
