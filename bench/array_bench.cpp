@@ -12,8 +12,8 @@
 //   chase   one dependent load a step through a block as large as the
 //           table (kernels.h): the memory's latency
 //
-// Random and ascending: array-floor, ytable-floor, ytable-guide,
-// gsl-ytable. Chained (each abscissa waits for the previous result; an
+// Random and ascending: array-floor, ytable-floor, array-ytable,
+// ytable-guide, gsl-ytable. Chained (each abscissa waits for the previous result; an
 // array call cannot): ytable-floor, ytable-guide, gsl-ytable,
 // ytable-chase.
 #include "batch.h"
@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -39,17 +40,13 @@ struct pairing {
     const char* second;
 };
 
-constexpr pairing throughput[] = {
-    {"array", "floor"}, {"ytable", "floor"}, {"ytable", "guide"}, {"gsl", "ytable"}};
+constexpr pairing throughput[] = {{"array", "floor"},
+                                  {"ytable", "floor"},
+                                  {"array", "ytable"},
+                                  {"ytable", "guide"},
+                                  {"gsl", "ytable"}};
 constexpr pairing latency[] = {
     {"ytable", "floor"}, {"ytable", "guide"}, {"gsl", "ytable"}, {"ytable", "chase"}};
-
-const guide_kernel& shared_guide(int32_t n) {
-    static std::map<int32_t, std::unique_ptr<guide_kernel>> made;
-    auto& g = made[n];
-    if (!g) g = std::make_unique<guide_kernel>(shared_table(n));
-    return *g;
-}
 
 chase& shared_chase(int32_t n) {
     static std::map<int32_t, std::unique_ptr<chase>> made;
@@ -139,7 +136,8 @@ zantrix_ytablearray_fn array_export(const zantrixhost::library& lib) {
 void register_pairs(const zantrixhost::library& lib, const std::vector<int32_t>& which) {
     for (const int32_t n : which) {
         for (const order o : {order::random, order::ascending, order::chained}) {
-            for (const pairing& p : o == order::chained ? latency : throughput) {
+            for (const pairing& p : o == order::chained ? std::span<const pairing>(latency)
+                                                        : std::span<const pairing>(throughput)) {
                 const std::string first = p.first;
                 const std::string second = p.second;
                 const bool needs_gsl = first == "gsl" || second == "gsl";

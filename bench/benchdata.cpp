@@ -1,5 +1,6 @@
 #include "benchdata.h"
 #include "contenders.h"
+#include "kernels.h"
 
 #include <algorithm>
 #include <map>
@@ -92,11 +93,21 @@ const abscissae& shared_abscissae(int32_t n, order o) {
         a = std::make_unique<abscissae>();
         const uint64_t seed = 7 * static_cast<uint64_t>(n) + static_cast<uint64_t>(o);
         a->v = make_abscissae(t, length, o, seed);
+        // By the guide kernel, which the preflight holds to std::upper_bound
+        // and to yTable: a bisection of 10^7 points would take seconds here.
+        const guide_kernel& g = shared_guide(n);
         a->hi.resize(a->v.size());
         for (size_t k = 0; k < a->v.size(); ++k)
-            a->hi[k] = interval_of(t, a->v[k]);
+            a->hi[k] = g.interval(a->v[k]);
     }
     return *a;
+}
+
+const guide_kernel& shared_guide(int32_t n) {
+    static std::map<int32_t, std::unique_ptr<guide_kernel>> made;
+    auto& g = made[n];
+    if (!g) g = std::make_unique<guide_kernel>(shared_table(n));
+    return *g;
 }
 
 int32_t registered(const zantrixhost::library& lib, int32_t n) {

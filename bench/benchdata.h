@@ -41,8 +41,8 @@ const table& shared_table(int32_t n);
 
 // The abscissae for (n, order), array_length() of them, and for each the
 // interval the forward scan finds (hi, 1..n-1: the interval is
-// x[hi - 1]..x[hi], counted from 0), worked out by std::upper_bound
-// before anything is timed. Made once and kept.
+// x[hi - 1]..x[hi], counted from 0), worked out before anything is timed.
+// Made once and kept.
 struct abscissae {
     std::vector<double> v;
     std::vector<int32_t> hi;

@@ -73,8 +73,8 @@ class guide_kernel {
         half_ = std::bit_floor(static_cast<size_t>(fullest));
     }
 
-    // The forward scan's interval, 1..n-1 (x[hi - 1]..x[hi] from 0), for
-    // n >= 3. From the bucket's first count, the same number of halvings
+    // The forward scan's interval, 1..n-1 (x[hi - 1]..x[hi] from 0). From
+    // the bucket's first count, the same number of halvings
     // for every abscissa (enough for the fullest bucket), so that the loop
     // is always predicted; each probe is a load, a comparison and a
     // conditional move. Probes past the bucket read abscissae above v (or,
@@ -113,6 +113,9 @@ class guide_kernel {
     std::vector<uint32_t> guide_;
     size_t half_ = 0;
 };
+
+// The guide kernel of shared_table(n), made once and kept.
+const guide_kernel& shared_guide(int32_t n);
 
 inline double floor_kernel(const double* x, const double* y, int32_t hi, double v) {
     return lerp_at(x, y, hi, v);

@@ -15,7 +15,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -56,7 +58,7 @@ struct checker {
     void agree(int32_t n, const std::vector<double>& v, const std::vector<int32_t>& hi) {
         const table& t = shared_table(n);
         const int32_t number = registered(lib, n);
-        const guide_kernel& guide = guide_of(n);
+        const guide_kernel& guide = shared_guide(n);
         const double* x = t.x.data();
         const double* y = t.y.data();
         std::vector<double> whole(v.size());
@@ -123,14 +125,6 @@ struct checker {
         }
         if (sink == 42.125) std::fputs("", stderr);
     }
-
-    static const guide_kernel& guide_of(int32_t n) {
-        static std::vector<std::pair<int32_t, std::unique_ptr<guide_kernel>>> made;
-        for (const auto& [size, g] : made)
-            if (size == n) return *g;
-        made.emplace_back(n, std::make_unique<guide_kernel>(shared_table(n)));
-        return *made.back().second;
-    }
 };
 
 } // namespace
@@ -160,11 +154,18 @@ bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& whic
         c.agree(n, v, {});
         c.gsl_close(n, inrange);
         c.heap_untouched(n, v);
-        // The arrays that are timed, with the intervals the floor is given.
+        // The arrays that are timed, with the intervals the floor is given:
+        // whole up to 10^5 points; beyond, where each lookup misses the
+        // caches, their first 2^17 abscissae (GSL everywhere their first
+        // 2^16), so that the checks take seconds, not minutes.
+        const size_t most = n <= 100000 ? SIZE_MAX : size_t{1} << 17;
         for (const order o : {order::random, order::ascending, order::chained}) {
             const abscissae& a = shared_abscissae(n, o);
-            c.agree(n, a.v, a.hi);
-            c.gsl_close(n, a.v);
+            const size_t k = std::min(a.v.size(), most);
+            c.agree(n, std::vector<double>(a.v.begin(), a.v.begin() + k),
+                    std::vector<int32_t>(a.hi.begin(), a.hi.begin() + k));
+            const size_t g = std::min(a.v.size(), size_t{1} << 16);
+            c.gsl_close(n, std::vector<double>(a.v.begin(), a.v.begin() + g));
         }
     }
 
