@@ -1,20 +1,16 @@
-// The timed loops shared by the per-abscissa contenders: one iteration
-// evaluates a whole batch of abscissae into an output array, and the rate
-// counts evaluations. Independent evaluations (stores, not a running sum)
-// let the processor overlap as many as it can: throughput. Chained ones
-// link each to the one before: latency.
+// The timed loops shared by the per-abscissa contenders: one pass
+// evaluates a whole array of abscissae into an output array. Independent
+// evaluations (stores, not a running sum) let the processor overlap as
+// many as it can: throughput. Chained ones link each to the one before:
+// latency.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 namespace zantrixbench {
-
-// Abscissae per iteration: with the output, 32 KiB, inside the L1 cache.
-constexpr int32_t batch = 2048;
 
 template <class Eval> void evaluate(const double* in, double* out, size_t count, Eval eval) {
     for (size_t k = 0; k < count; ++k)
@@ -32,64 +28,36 @@ void evaluate_chained(const double* in, double* out, size_t count, Eval eval) {
     }
 }
 
-template <class Eval>
-void run_batches(benchmark::State& state, const std::vector<double>& v, Eval eval) {
-    std::vector<double> result(v.size());
-    for (auto _ : state) {
-        evaluate(v.data(), result.data(), v.size(), eval);
-        benchmark::DoNotOptimize(result.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(v.size()));
-}
-
-template <class Eval>
-void run_chained(benchmark::State& state, const std::vector<double>& v, Eval eval) {
-    std::vector<double> result(v.size());
-    for (auto _ : state) {
-        evaluate_chained(v.data(), result.data(), v.size(), eval);
-        benchmark::DoNotOptimize(result.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(v.size()));
-}
-
-// Two contenders timed in alternation inside one run, each iteration one
-// batch of each (which goes first alternates too), so that the machine's
-// drifting speed weighs on both alike: their ratio holds even when the
-// absolute figures of separate runs do not. Counters: ns per item of
-// each ("first_ns", "second_ns") and "ratio", first over second.
+// Two contenders timed in alternation inside one run, each iteration
+// running first, second, second, first, so that the machine's drifting
+// speed and whatever one pass leaves in the caches weigh on both alike:
+// their ratio holds even when the absolute figures of separate runs do
+// not. `items` is what one pass does. Counters: ns per item of each
+// ("first_ns", "second_ns") and "ratio", first over second.
 template <class First, class Second>
 void run_paired(benchmark::State& state, int64_t items, First first, Second second) {
     using clock = std::chrono::steady_clock;
     clock::duration a{};
     clock::duration b{};
-    bool firstfirst = true;
-    for (auto _ : state) {
+    const auto timed = [](auto& run, clock::duration& total) {
         const auto t0 = clock::now();
-        if (firstfirst)
-            first();
-        else
-            second();
+        run();
         benchmark::ClobberMemory();
-        const auto t1 = clock::now();
-        if (firstfirst)
-            second();
-        else
-            first();
-        benchmark::ClobberMemory();
-        const auto t2 = clock::now();
-        a += firstfirst ? t1 - t0 : t2 - t1;
-        b += firstfirst ? t2 - t1 : t1 - t0;
-        firstfirst = !firstfirst;
+        total += clock::now() - t0;
+    };
+    for (auto _ : state) {
+        timed(first, a);
+        timed(second, b);
+        timed(second, b);
+        timed(first, a);
     }
-    const double count = static_cast<double>(state.iterations()) * static_cast<double>(items);
+    const double count = 2.0 * static_cast<double>(state.iterations()) * static_cast<double>(items);
     const double ns_a = std::chrono::duration<double, std::nano>(a).count();
     const double ns_b = std::chrono::duration<double, std::nano>(b).count();
     state.counters["first_ns"] = ns_a / count;
     state.counters["second_ns"] = ns_b / count;
     state.counters["ratio"] = ns_b > 0 ? ns_a / ns_b : 0.0;
-    state.SetItemsProcessed(state.iterations() * items * 2);
+    state.SetItemsProcessed(state.iterations() * items * 4);
 }
 
 } // namespace zantrixbench

@@ -1,8 +1,12 @@
-// The data every contender sees: a table of n points with irregular,
-// strictly rising abscissae, and batches of abscissae drawn uniformly over
-// the table's range (x(1)..x(n), so that GSL, which does not extrapolate,
-// can take them too), in random or ascending order.
+// The data every contender sees: tables of n points with irregular,
+// strictly rising abscissae, and arrays of 2^20 distinct abscissae drawn
+// uniformly over the table's range (x(1)..x(n), so that GSL, which does
+// not extrapolate, can take them too), in random or ascending order. Each
+// table and each array is made once, on first use, and shared by every
+// benchmark that needs it: the large tables take a while to build.
 #pragma once
+
+#include "dynlib.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +14,15 @@
 namespace zantrixbench {
 
 // The table sizes every per-abscissa contender is timed at.
-constexpr int32_t sizes[] = {8, 12, 16, 30, 100, 1000, 10000, 100000};
+constexpr int32_t sizes[] = {2, 3, 8, 16, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The sizes NewTable is timed at, against memcpy.
+constexpr int32_t copy_sizes[] = {100, 1000, 10000, 100000, 1000000, 10000000};
+
+// Abscissae an array holds: 2^20, 8 MiB, larger than any cache level of
+// the machines at hand, so that no branch pattern and no cached line of a
+// previous pass carries over to the next. --smoke makes it short.
+int32_t array_length();
 
 struct table {
     std::vector<double> x;
@@ -19,15 +31,33 @@ struct table {
 };
 
 // chained: random abscissae, each evaluation waiting for the one before
-// (bench/batch.h); make_abscissae takes it as random.
+// (bench/batch.h); drawn with a seed of its own.
 enum class order { random, ascending, chained };
 
-// Same n, same table, on every call.
-table make_table(int32_t n);
+const char* order_name(order o);
+
+// Same n, same table, on every call: made once and kept.
+const table& shared_table(int32_t n);
+
+// The abscissae for (n, order), array_length() of them, and for each the
+// interval the forward scan finds (hi, 1..n-1: the interval is
+// x[hi - 1]..x[hi], counted from 0), worked out before anything is timed.
+// Made once and kept.
+struct abscissae {
+    std::vector<double> v;
+    std::vector<int32_t> hi;
+};
+const abscissae& shared_abscissae(int32_t n, order o);
 
 // `count` abscissae over [x(1), x(n)] of `t`, fixed by `seed`.
-std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint64_t seed = 1);
+std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint64_t seed);
 
-const char* order_name(order o);
+// The forward scan's interval for v on t, by std::upper_bound over the
+// interior abscissae (NaN, never below anything, takes the last one).
+int32_t interval_of(const table& t, double v);
+
+// shared_table(n) registered in the library under a name of its own, once
+// per run: its table number.
+int32_t registered(const zantrixhost::library& lib, int32_t n);
 
 } // namespace zantrixbench

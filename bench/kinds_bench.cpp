@@ -4,7 +4,8 @@
 // of the same table are given another search, with what that search needs. Every kind finds the
 // same interval (tests/module/tableindex_test.cpp), so only the time differs. Pairs run in
 // alternation (batch.h) through the record's own evaluation pointer, as yTable calls it; their
-// ratio is the chosen kind's time over the other's.
+// ratio is the chosen kind's time over the other's. Each pair runs over an array of 2^20 fresh
+// random abscissae (benchdata.h).
 //
 //   kinds/counted-rounded/random/n   countedK against countedR, R the next
 //                                    of 1, 2, 4, 8 pairs (n where K is 3, 5,
@@ -69,8 +70,9 @@ std::shared_ptr<tablerecord> searched_by(const table& t, searchkind kind) {
 
 void pair(const char* what, const table& t, std::shared_ptr<tablerecord> chosen,
           std::shared_ptr<tablerecord> other) {
-    auto v = std::make_shared<std::vector<double>>(make_abscissae(t, batch, order::random));
-    benchmark::RegisterBenchmark(
+    auto v =
+        std::make_shared<std::vector<double>>(make_abscissae(t, array_length(), order::random, 11));
+    auto* bench = benchmark::RegisterBenchmark(
         (std::string("kinds/") + what + "/random/" + std::to_string(t.n())).c_str(),
         [v, chosen, other](benchmark::State& state) {
             std::vector<double> out(v->size());
@@ -85,13 +87,15 @@ void pair(const char* what, const table& t, std::shared_ptr<tablerecord> chosen,
                 state, static_cast<int64_t>(v->size()), [&] { through(*chosen); },
                 [&] { through(*other); });
         });
+    bench->UseRealTime();
+    if (smoke()) bench->Iterations(1);
 }
 
 } // namespace
 
 void register_kinds() {
     for (int32_t n = 3; n <= zantrix::countable + 2; ++n) {
-        const table t = make_table(n);
+        const table& t = shared_table(n);
         const auto rec = record_for(t);
         const int pairs = pairs_of(rec->search);
         int rounded = 1;
@@ -101,7 +105,7 @@ void register_kinds() {
         pair("counted-stepped", t, rec, searched_by(t, searchkind::stepped));
     }
     for (const int32_t n : guided_sizes) {
-        const table t = make_table(n);
+        const table& t = shared_table(n);
         const auto rec = record_for(t);
         if (rec->search != searchkind::guided) continue;
         pair("guided-stepped", t, rec, searched_by(t, searchkind::stepped));

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Takes the figures of README.md's Performance section: installs what is
-# missing, builds the benchmark, runs every contender (repetitions
-# interleaved at random, medians kept) and numpy.interp, then writes
-# bench/results/latest.json, bench/results/numpy.json,
+# missing, builds the benchmark, runs every pair of contenders (each pair
+# timed in alternation inside one run; repetitions interleaved at random,
+# medians kept) and numpy.interp against yTableArray in one Python process,
+# then writes bench/results/latest.json, bench/results/numpy.json,
 # bench/results/summary.md, bench/results/chart.svg and the README section;
 # then times zantrix-eval against awk (bench/cli_bench.py) for its
-# subsection.
-# Extra arguments go to zantrix_bench (e.g. --benchmark_filter=lookup).
-# REPS sets the repetitions (default 5). Run it on a quiet machine.
+# subsection. About 5 minutes with the default REPS.
+# Extra arguments go to zantrix_bench (e.g. --benchmark_filter=pair/array
+# or --sizes=2,100,1000000; NUMPY_SIZES likewise for numpy_interp.py).
+# REPS sets the repetitions (default 3). Run it on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -16,10 +18,11 @@ zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}"
 cmake --preset native >/dev/null
 cmake --build --preset native --target bench zantrix-eval >/dev/null
 
+reps="${REPS:-3}"
 mkdir -p bench/results
 cpu=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -n 1 | tr -d ',')
 build/native/zantrix_bench \
-    --benchmark_repetitions="${REPS:-5}" \
+    --benchmark_repetitions="$reps" \
     --benchmark_min_time=0.1 \
     --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
@@ -27,7 +30,8 @@ build/native/zantrix_bench \
     --benchmark_out=bench/results/latest.json \
     --benchmark_out_format=json \
     "$@"
-/usr/bin/python3 bench/numpy_interp.py bench/results/numpy.json --reps "${REPS:-5}"
+/usr/bin/python3 bench/numpy_interp.py bench/results/numpy.json --reps "$((reps * 3))" \
+    --library build/native/libzantrix.so ${NUMPY_SIZES:+--sizes "$NUMPY_SIZES"}
 bench/report bench/results/latest.json --extra bench/results/numpy.json \
     --svg bench/results/chart.svg \
     --markdown bench/results/summary.md --readme README.md
