@@ -89,6 +89,53 @@ template <searchkind kind, class Search>
     hi[0] = l0 + 1, hi[1] = l1 + 1, hi[2] = l2 + 1, hi[3] = l3 + 1;
 }
 
+// The guide's search for the tables that hold their guide in a block of
+// their own, beyond the caches as often as not: a search there is three
+// misses in a row (the guide, the window, the ordinates), which a core
+// overlaps only a few abscissae deep. The sweep asks for them ahead, one
+// stage a block: the buckets of the block after next, then the windows of
+// the next block, whose starts it keeps (`starts`) for the block that
+// follows; the block at hand then finds what it reads in the cache.
+struct farsearch {
+    size_t starts[sweepblock]; // the next block's window starts
+    bool ready = false;        // starts[] holds them
+
+    template <class Load>
+    void block(const tablerecord& t, const double* v, size_t* hi, int32_t from, int32_t rows,
+               Load load) {
+        const double* a = t.x + 1;
+        const uint32_t* guide = t.guide;
+        const guidemap map = t.map;
+        const size_t window = size_t{1} << t.steps;
+        size_t lo[sweepblock];
+        if (ready)
+            std::memcpy(lo, starts, sizeof lo);
+        else
+            for (int32_t i = 0; i < sweepblock; ++i)
+                lo[i] = guide[guidebucket(map, v[i])];
+        if (rows - from >= 3 * sweepblock)
+            for (int32_t i = 0; i < sweepblock; ++i)
+                __builtin_prefetch(guide + guidebucket(map, load(from + 2 * sweepblock + i)));
+        ready = rows - from >= 2 * sweepblock;
+        if (ready) {
+            for (int32_t i = 0; i < sweepblock; ++i) {
+                const size_t start = guide[guidebucket(map, load(from + sweepblock + i))];
+                starts[i] = start;
+                __builtin_prefetch(a + start);
+                __builtin_prefetch(a + start + window - 1);
+                __builtin_prefetch(t.y + start);
+            }
+        }
+        for (size_t s = window >> 1; s != 0; s >>= 1) {
+            const double* probe = a + (s - 1);
+            for (int32_t i = 0; i < sweepblock; ++i)
+                lo[i] = (v[i] < probe[lo[i]]) ? lo[i] : lo[i] + s;
+        }
+        for (int32_t i = 0; i < sweepblock; ++i)
+            hi[i] = lo[i] + 1;
+    }
+};
+
 // True when v[0..count-1] ascends (each <= the next) or descends (each >=
 // the next); false with a NaN among them.
 inline bool ordered(const double* v, int32_t count) {
