@@ -7,6 +7,7 @@
 // at registration and at evaluation.
 #include "fpu.h"
 #include "harness.h"
+#include "readonlypage.h"
 #include "values.h"
 
 #include <algorithm>
@@ -14,13 +15,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace zantrixtest {
 namespace {
@@ -51,12 +45,7 @@ class scan {
         if (nx_ < 3 || !ordered_) return reference_value(x_, y_, nx_, 0, v);
         const auto i =
             static_cast<int32_t>(std::upper_bound(x_ + 1, x_ + nx_ - 1, v) - x_) + 1; // 1-based
-        const double d1 = v - x_[i - 2];
-        const double d2 = x_[i - 1] - x_[i - 2];
-        const double t = d1 / d2;
-        const double dy = y_[i - 1] - y_[i - 2];
-        const double p = t * dy;
-        return y_[i - 2] + p;
+        return reference_lerp(x_, y_, i, v);
     }
 
   private:
@@ -424,35 +413,19 @@ TEST_F(Arrays, ArgumentsOnlyReadAndArraysUnaligned) {
     const scan reference(t);
 
     // x, number and count in a read-only page; y elsewhere.
-#if defined(_WIN32)
-    const size_t page = 4096;
-    void* mem = VirtualAlloc(nullptr, page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    readonlypage page;
+    void* mem = page.data();
     ASSERT_NE(mem, nullptr);
-#else
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* mem = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mem, MAP_FAILED);
-#endif
     auto* d = static_cast<double*>(mem);
     std::copy(v.begin(), v.end(), d);
     auto* ints = reinterpret_cast<int32_t*>(d + v.size());
     ints[0] = 1;
     ints[1] = static_cast<int32_t>(v.size());
-#if defined(_WIN32)
-    DWORD old = 0;
-    ASSERT_TRUE(VirtualProtect(mem, page, PAGE_READONLY, &old));
-#else
-    ASSERT_EQ(mprotect(mem, page, PROT_READ), 0);
-#endif
+    ASSERT_TRUE(page.protect());
     std::vector<double> y(v.size());
     EXPECT_EQ(lib.ytablearray(d, ints, ints + 1, y.data()), ints[1]);
     for (size_t k = 0; k < v.size(); ++k)
         ASSERT_EQ(bits(y[k]), bits(reference(v[k]))) << "at " << v[k];
-#if defined(_WIN32)
-    VirtualFree(mem, 0, MEM_RELEASE);
-#else
-    munmap(mem, page);
-#endif
 
     // Abscissae and results 4 bytes off an 8-byte boundary, apart and in
     // place: the export takes the doubles wherever they lie.

@@ -1,15 +1,9 @@
 // NewTable and yTable through the symbols a host finds by name.
 #include "harness.h"
+#include "readonlypage.h"
 #include "values.h"
 
 #include <limits>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace zantrixtest {
 namespace {
@@ -75,15 +69,9 @@ TEST_F(Exports, ArgumentsAreCopiedAndOnlyRead) {
     EXPECT_EQ(at(0.5, 1), 4) << "the host's arrays are not referenced after NewTable";
 
     // Every argument in a read-only page: a write through any would fault.
-#if defined(_WIN32)
-    const size_t page = 4096;
-    void* mem = VirtualAlloc(nullptr, page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    readonlypage page;
+    void* mem = page.data();
     ASSERT_NE(mem, nullptr);
-#else
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* mem = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mem, MAP_FAILED);
-#endif
     auto* d = static_cast<double*>(mem);
     d[0] = 0, d[1] = 2, d[2] = 1, d[3] = 3, d[4] = 0.5;
     auto* n = reinterpret_cast<int32_t*>(d + 5);
@@ -91,19 +79,9 @@ TEST_F(Exports, ArgumentsAreCopiedAndOnlyRead) {
     n[1] = 1;
     char* name = reinterpret_cast<char*>(n + 2);
     std::memcpy(name, "ro", 2);
-#if defined(_WIN32)
-    DWORD old = 0;
-    ASSERT_TRUE(VirtualProtect(mem, page, PAGE_READONLY, &old));
-#else
-    ASSERT_EQ(mprotect(mem, page, PROT_READ), 0);
-#endif
+    ASSERT_TRUE(page.protect());
     EXPECT_EQ(lib.newtable(d, d + 2, n, name, 2), 2);
     EXPECT_EQ(lib.ytable(d + 4, n + 1), 4);
-#if defined(_WIN32)
-    VirtualFree(mem, 0, MEM_RELEASE);
-#else
-    munmap(mem, page);
-#endif
 }
 
 TEST_F(Exports, EachCallReturnsItsOwnTablesValue) {

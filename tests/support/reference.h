@@ -17,19 +17,25 @@ inline int32_t reference_interval(const double* x, int32_t nx, double v) {
     return nx;
 }
 
-// Column j (0-based) of a column-major nx-by-ny matrix y, at v. Tables of
-// fewer than two points: no points give +0.0, one point its ordinate.
-inline double reference_value(const double* x, const double* y, int32_t nx, int32_t j, double v) {
-    const double* col = y + int64_t{j} * nx;
-    if (nx == 0) return 0.0;
-    if (nx == 1) return col[0];
-    const int32_t i = reference_interval(x, nx, v);
+// The rule's formula on the interval from point i-1 to point i (1-based)
+// of a column: y(i-1) + t * (y(i) - y(i-1)), t = (v - x(i-1)) / (x(i) -
+// x(i-1)), one rounding per operation in this order.
+inline double reference_lerp(const double* x, const double* col, int32_t i, double v) {
     const double d1 = v - x[i - 2];
     const double d2 = x[i - 1] - x[i - 2];
     const double t = d1 / d2;
     const double dy = col[i - 1] - col[i - 2];
     const double p = t * dy;
     return col[i - 2] + p;
+}
+
+// Column j (0-based) of a column-major nx-by-ny matrix y, at v. Tables of
+// fewer than two points: no points give +0.0, one point its ordinate.
+inline double reference_value(const double* x, const double* y, int32_t nx, int32_t j, double v) {
+    const double* col = y + int64_t{j} * nx;
+    if (nx == 0) return 0.0;
+    if (nx == 1) return col[0];
+    return reference_lerp(x, col, reference_interval(x, nx, v), v);
 }
 
 inline uint64_t bits(double v) {
