@@ -89,53 +89,6 @@ template <searchkind kind, class Search>
     hi[0] = l0 + 1, hi[1] = l1 + 1, hi[2] = l2 + 1, hi[3] = l3 + 1;
 }
 
-// The guide's search for the tables that hold their guide in a block of
-// their own, beyond the caches as often as not: a search there is three
-// misses in a row (the guide, the window, the ordinates), which a core
-// overlaps only a few abscissae deep. The sweep asks for them ahead, one
-// stage a block: the buckets of the block after next, then the windows of
-// the next block, whose starts it keeps (`starts`) for the block that
-// follows; the block at hand then finds what it reads in the cache.
-struct farsearch {
-    size_t starts[sweepblock]; // the next block's window starts
-    bool ready = false;        // starts[] holds them
-
-    template <class Load>
-    void block(const tablerecord& t, const double* v, size_t* hi, int32_t from, int32_t rows,
-               Load load) {
-        const double* a = t.x + 1;
-        const uint32_t* guide = t.guide;
-        const guidemap map = t.map;
-        const size_t window = size_t{1} << t.steps;
-        size_t lo[sweepblock];
-        if (ready)
-            std::memcpy(lo, starts, sizeof lo);
-        else
-            for (int32_t i = 0; i < sweepblock; ++i)
-                lo[i] = guide[guidebucket(map, v[i])];
-        if (rows - from >= 3 * sweepblock)
-            for (int32_t i = 0; i < sweepblock; ++i)
-                __builtin_prefetch(guide + guidebucket(map, load(from + 2 * sweepblock + i)));
-        ready = rows - from >= 2 * sweepblock;
-        if (ready) {
-            for (int32_t i = 0; i < sweepblock; ++i) {
-                const size_t start = guide[guidebucket(map, load(from + sweepblock + i))];
-                starts[i] = start;
-                __builtin_prefetch(a + start);
-                __builtin_prefetch(a + start + window - 1);
-                __builtin_prefetch(t.y + start);
-            }
-        }
-        for (size_t s = window >> 1; s != 0; s >>= 1) {
-            const double* probe = a + (s - 1);
-            for (int32_t i = 0; i < sweepblock; ++i)
-                lo[i] = (v[i] < probe[lo[i]]) ? lo[i] : lo[i] + s;
-        }
-        for (int32_t i = 0; i < sweepblock; ++i)
-            hi[i] = lo[i] + 1;
-    }
-};
-
 // True when v[0..count-1] ascends (each <= the next) or descends (each >=
 // the next); false with a NaN among them.
 inline bool ordered(const double* v, int32_t count) {
@@ -180,38 +133,54 @@ struct keptinterval {
     }
 };
 
-// rows abscissae from in[] into res[]. res[] may be in[] itself: each
-// abscissa is read before its own result is written, and a block's other
-// abscissae are only read ahead.
+// rows abscissae from in[] into res[]. res[] may be in[] itself: a block
+// of abscissae is read whole before any of its results is written.
+//
+// Runs are dense (several abscissae an interval: the kept interval mostly
+// holds, its test's branch is predicted) or sparse (about one an interval
+// or fewer: the test's outcome is a coin toss, and a mispredicted branch
+// costs more than a search). A block of a run that misses the kept
+// interval more than a quarter of the time makes the next ones search each
+// abscissa, like random ones; those go back to keeping the interval once a
+// block spans few intervals again.
 template <searchkind kind, class Search>
 void tablesweep(const tablerecord& t, Search search, const double* x, const double* y,
                 const double* in, double* res, int32_t rows) {
     const size_t top = static_cast<size_t>(t.nx) - 1; // the last interval's hi
     keptinterval kept{};
     kept.set(x, y, top, 1);
+    bool dense = true;
 
     for (int32_t from = 0; from < rows; from += sweepblock) {
         const int32_t count = rows - from < sweepblock ? rows - from : sweepblock;
-        const double* v = in + from;
         double* r = res + from;
+        // The block, whole: a short last block is padded with its last
+        // value, which keeps it as ordered as it is.
+        double v[sweepblock];
+        if (count == sweepblock) {
+            std::memcpy(v, in + from, sizeof v);
+        } else {
+            std::memcpy(v, in + from, static_cast<size_t>(count) * sizeof(double));
+            for (int32_t k = count; k < sweepblock; ++k)
+                v[k] = v[count - 1];
+        }
 
         if constexpr (kind == searchkind::scan || kind == searchkind::single) {
             // Nothing to keep: the scan's table may not be ordered, and one
             // interval needs no search.
-            for (int32_t k = 0; k < count; ++k) {
-                const double vk = loaddouble(v + k);
-                storedouble(r + k, tablelerp(x, y, search(vk), vk));
-            }
+            for (int32_t k = 0; k < count; ++k)
+                storedouble(r + k, tablelerp(x, y, search(v[k]), v[k]));
         } else {
-            double ahead[sweepblock];
-            std::memcpy(ahead, v, static_cast<size_t>(count) * sizeof(double));
-            if (ordered(ahead, count)) {
-                // A run: the interval before, else its neighbour in the
-                // run's direction, else a search.
-                const bool up = !(ahead[count - 1] < ahead[0]);
+            const bool run = ordered(v, sweepblock);
+            if (run && dense) {
+                // The interval before, else its neighbour in the run's
+                // direction, else a search.
+                const bool up = !(v[count - 1] < v[0]);
+                int32_t misses = 0;
                 for (int32_t k = 0; k < count; ++k) {
-                    const double vk = ahead[k];
+                    const double vk = v[k];
                     if (!kept.holds(vk)) [[unlikely]] {
+                        ++misses;
                         const size_t next = up ? kept.hi + 1 : kept.hi - 1;
                         size_t h = 0;
                         if (next >= 1 && next <= top) {
@@ -222,17 +191,22 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                     }
                     storedouble(r + k, kept.lerp(vk));
                 }
-            } else {
-                size_t h[sweepblock];
-                int32_t k = 0;
-                if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
-                    for (; k + sweeplanes <= count; k += sweeplanes)
-                        lockstep<kind>(t, search, ahead + k, h + k);
-                for (; k < count; ++k)
-                    h[k] = search(ahead[k]);
-                for (k = 0; k < count; ++k)
-                    storedouble(r + k, tablelerp(x, y, h[k], ahead[k]));
-                kept.set(x, y, top, h[count - 1]);
+                dense = misses * 4 <= count;
+                continue;
+            }
+            size_t h[sweepblock];
+            int32_t k = 0;
+            if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
+                for (; k + sweeplanes <= count; k += sweeplanes)
+                    lockstep<kind>(t, search, v + k, h + k);
+            for (; k < count; ++k)
+                h[k] = search(v[k]);
+            for (k = 0; k < count; ++k)
+                storedouble(r + k, tablelerp(x, y, h[k], v[k]));
+            kept.set(x, y, top, h[count - 1]);
+            if (run) {
+                const size_t span = h[count - 1] > h[0] ? h[count - 1] - h[0] : h[0] - h[count - 1];
+                dense = span * 4 <= static_cast<size_t>(count);
             }
         }
     }
