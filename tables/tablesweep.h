@@ -44,6 +44,9 @@ namespace zantrix {
 
 constexpr int32_t sweepblock = 16;
 constexpr int32_t sweeplanes = 4; // searches in lockstep
+// Points from which a table (16 bytes a point, 4 more of guide) outgrows
+// the second-level cache, and a random block asks for its guide ahead.
+constexpr int32_t sweepfar = 1 << 17;
 
 // The intervals of four abscissae by the search of kind K. The guide and
 // the bisection probe their windows one halving of all four at a time, so
@@ -196,6 +199,15 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             }
             size_t h[sweepblock];
             int32_t k = 0;
+            if constexpr (kind == searchkind::guided) {
+                // A guide in a block of its own may lie beyond the caches:
+                // the next block's buckets are asked for now, so that their
+                // misses overlap this block's searches.
+                if (t.guideblock != nullptr && rows - from >= 2 * sweepblock)
+                    for (int32_t i = 0; i < sweepblock; ++i)
+                        __builtin_prefetch(
+                            t.guide + guidebucket(t.map, loaddouble(in + from + sweepblock + i)));
+            }
             if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
                 for (; k + sweeplanes <= count; k += sweeplanes)
                     lockstep<kind>(t, search, v + k, h + k);
