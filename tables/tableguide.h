@@ -29,13 +29,18 @@ namespace zantrix {
 // the table's arrays (tablecreate).
 constexpr int32_t guideinline = 1976;
 
-// Buckets for a table of m interior values: two a value while they fit in
-// the record, so that most windows need one halving; one a value beyond,
-// 4 bytes a point beside the table's 16, so that long tables need two or
-// three. m >= 1.
+// Interior values up to which a guide has two buckets a value.
+constexpr int32_t guidedouble = 1 << 16;
+
+// Buckets for a table of m interior values: two a value, so that most
+// windows need one or two halvings, while the guide stays within the
+// caches beside its table (up to 64Ki values; in the record up to 988);
+// one a value beyond, 4 bytes a point beside the table's 16, so that long
+// tables need two or three. m >= 1.
 inline int32_t guidebuckets(int32_t m) {
     if (m <= guideinline / 2) return 2 * m;
     if (m <= guideinline) return guideinline;
+    if (m <= guidedouble) return 2 * m;
     return m;
 }
 
