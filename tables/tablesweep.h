@@ -4,11 +4,11 @@
 // exactly as a single evaluation gives it; only the way to the interval
 // changes with the abscissae.
 //
-// The abscissae go in blocks of `sweepblock`. A block that ascends (each
-// value <= the next) keeps the interval of the value before: it moves up
-// by at most two intervals, else it searches. One that descends moves
-// down alike. Any other block searches for every value, several searches
-// in lockstep so that their loads overlap.
+// The abscissae go in blocks of `sweepblock`. In a block that ascends or
+// descends, each abscissa first tests the interval kept from the one
+// before, then that interval's neighbour in the run's direction, and only
+// then searches. Any other block searches for every abscissa, four at a
+// time in lockstep so that their loads overlap.
 //
 // Why keeping the interval is exact. In an ordered table (x(2..nx-1)
 // non-decreasing, NaN-free: every kind but the scan) the scan's count c of
@@ -16,17 +16,12 @@
 // upper index) is the interval exactly when
 //     hi == 1 or !(v < x[hi - 1])        (the lower bound), and
 //     hi == nx - 1 or v < x[hi]          (the upper bound).
-// A step up from hi is taken only when !(v < x[hi]), which is the next
-// interval's lower bound; a step down only when v < x[hi - 1], the upper
-// bound of the one below. Within an ascending block, v >= the value before
-// >= x[hi - 1] carries the lower bound from one value to the next, so only
-// the upper one needs testing (and symmetrically in a descending block).
-// These are comparisons made under the caller's modes, like the scan's,
-// and they are transitive under any of them (flushing denormals to zero
-// keeps <=), so the chain holds. NaN compares false both ways, so a block
-// with a NaN is neither ascending nor descending and is searched value by
-// value. The first value of a block checks both bounds of the interval it
-// inherits.
+// keptinterval tests both bounds for every abscissa, with the comparisons
+// the scan makes, under the caller's modes like the scan's; so a kept or
+// neighbouring interval is used only when it is the scan's, whatever the
+// abscissae's order. The order of a block decides only whether keeping is
+// worth a try: a block with a NaN is neither ascending nor descending and
+// is searched.
 #pragma once
 
 #include "arrayview.h"
