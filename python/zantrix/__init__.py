@@ -2,44 +2,57 @@
 
     import zantrix
     ramp = zantrix.register("ramp", [0, 1, 2], [0, 10, 20])
-    ramp(0.5)                   # 5.0
-    ramp([0.5, 3, -1])          # [5.0, 30.0, -10.0]
-    ramp(numpy.ones((2, 3)))    # a 2x3 float64 array
+    ramp(0.5)                       # 5.0
+    ramp([0.5, 3, -1])              # [5.0, 30.0, -10.0]
+    ramp(numpy.ones((2, 3)))        # a 2x3 float64 array
+    ramp(big_array, workers=8)      # the array split across 8 threads
 
-A thin layer over the library's two exports, NewTable and yTable, declared
-here once with the right argument and result types, so that no call can
-pass a wrong type, read past an array or mistake a failure for a value:
+A layer over the library's three exports (NewTable, yTable, yTableArray),
+declared once below with their argument and result types:
 
 - abscissae and ordinates of any sequence or numpy array are copied to
   contiguous doubles of equal length before NewTable sees them;
+- an array of abscissae, of any shape and numeric dtype, goes to the
+  library in one yTableArray call as contiguous doubles (converted once
+  when it is not already); a list or other iterable is read once, and an
+  item that is not a real number raises TypeError naming its position
+  before anything is evaluated;
 - NewTable's 0 (30 other names are registered) raises RegistryFullError;
-- a number that names no table raises UnknownTableError instead of giving
-  yTable's 0.0 (see Library.evaluate for what "names a table" means here);
-- no two calls made through this package overlap, so no table is read
-  while it is being replaced (the library leaves that to its host).
+  yTableArray's 0 (the number denotes no table) raises UnknownTableError;
+- evaluations run in parallel (ctypes lets go of the interpreter lock
+  during the call) and never wait for each other; registering a name
+  waits until the evaluations of that name's table in flight are done, and
+  evaluations of it wait for the registration, so no table is read while
+  it is being replaced (the library leaves that to its host);
+- a Table pickles as its name and points: unpickling registers it in the
+  receiving process (see Table.__reduce__ about the per-process registry).
 
 The library is found, in this order: the path given to load(); the file
 named by the environment variable ZANTRIX_LIBRARY; the library beside this
-package (zantrix.dll, libzantrix.so.1, libzantrix.dylib); the one that
-`cmake --install` put into the same installed tree; the system's (the
-loader's search path: ldconfig's cache and LD_LIBRARY_PATH, PATH on
-Windows).
+package (zantrix.dll, libzantrix.so.1, libzantrix.dylib), which is where a
+wheel puts it; the one that `cmake --install` put into the same installed
+tree; the system's (the loader's search path: ldconfig's cache and
+LD_LIBRARY_PATH, PATH on Windows).
 """
+
+from __future__ import annotations
 
 import array
 import ctypes
 import ctypes.util
-import itertools
+import numbers
 import operator
 import os
 import platform
 import sys
 import threading
+from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
 
 __version__ = "1.0.0"
 
 __all__ = [
     "MAX_TABLES",
+    "NAME_BYTES",
     "Library",
     "LibraryNotFoundError",
     "RegistryFullError",
@@ -51,14 +64,17 @@ __all__ = [
     "register",
 ]
 
-MAX_TABLES = 30
+MAX_TABLES: int = 30
 """How many names the library registers; a 31st raises RegistryFullError."""
 
-NAME_BYTES = 30
+NAME_BYTES: int = 30
 """The bytes of a name that count, after its leading blanks."""
 
+Name = Union[str, bytes]
+"""A table's name: str (encoded as UTF-8) or bytes."""
+
 _INT32_MAX = 2**31 - 1
-_DOUBLE = 8
+_INT32_MIN = -(2**31)
 
 
 class ZantrixError(Exception):
@@ -80,7 +96,7 @@ class UnknownTableError(ZantrixError, LookupError):
 # --- finding and loading the library ----------------------------------------
 
 if os.name == "nt":
-    _FILE_NAMES = ("zantrix.dll",)
+    _FILE_NAMES: Tuple[str, ...] = ("zantrix.dll",)
 elif sys.platform == "darwin":
     _FILE_NAMES = ("libzantrix.1.dylib", "libzantrix.dylib")
 else:
@@ -89,7 +105,7 @@ else:
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def _installed_library():
+def _installed_library() -> Optional[str]:
     """The library of the tree `cmake --install` put this package into."""
     try:
         from . import _installed  # written by cmake --install only
@@ -98,7 +114,7 @@ def _installed_library():
     return os.path.normpath(os.path.join(_HERE, _installed.LIBRARY))
 
 
-def _candidates():
+def _candidates() -> Iterator[str]:
     env = os.environ.get("ZANTRIX_LIBRARY")
     if env:
         # Asked for by name: that library or none.
@@ -118,30 +134,34 @@ def _candidates():
         yield _FILE_NAMES[0]
 
 
-def _loader():
+def _loader() -> Any:
     # On 32-bit x86 the exports are stdcall: ctypes calls that convention
     # through WinDLL on Windows and has no way to call it elsewhere. On every
     # other platform WinDLL and CDLL are the same convention.
     if os.name == "nt":
-        return ctypes.WinDLL
+        return ctypes.WinDLL  # type: ignore[attr-defined]
     if ctypes.sizeof(ctypes.c_void_p) == 4 and platform.machine().lower() in (
-        "i386", "i486", "i586", "i686", "x86"):
+            "i386", "i486", "i586", "i686", "x86"):
         raise LibraryNotFoundError(
             "the 32-bit x86 library uses the stdcall convention, which ctypes "
             "cannot call outside Windows")
     return ctypes.CDLL
 
 
-_libraries = {}
+_libraries: Dict[int, "Library"] = {}
 _libraries_lock = threading.Lock()
+_default: Optional["Library"] = None
 
 
-def load(path=None):
+def load(path: Union[str, "os.PathLike[str]", None] = None) -> "Library":
     """The Library for `path`, or for the first library found (see above).
 
     A library file loaded once per process holds one registry, so every
     load of it gives the same Library object.
     """
+    global _default
+    if path is None and _default is not None:
+        return _default
     tried = []
     for candidate in [os.fspath(path)] if path is not None else _candidates():
         try:
@@ -155,6 +175,8 @@ def load(path=None):
             library = _libraries.get(dll._handle)
             if library is None:
                 library = _libraries[dll._handle] = Library._open(dll)
+            if path is None:
+                _default = library
             return library
     raise LibraryNotFoundError(
         "no Zantrix library could be loaded (ZANTRIX_LIBRARY names one). Tried:\n  "
@@ -163,109 +185,219 @@ def load(path=None):
 
 # --- converting the caller's data ---------------------------------------------
 
-def _numpy_array_type(value):
-    """numpy.ndarray if value is one, without importing numpy otherwise."""
+def _numpy_of(value: Any) -> Any:
+    """The numpy module if value is a numpy array, without importing numpy
+    otherwise."""
     numpy = sys.modules.get("numpy")
     if numpy is not None and isinstance(value, numpy.ndarray):
         return numpy
     return None
 
 
-def _points(values, what):
-    """Contiguous doubles (an object exposing them) and their count."""
-    if isinstance(values, (str, bytes, bytearray)):
-        raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
-    numpy = _numpy_array_type(values)
-    if numpy is not None:
-        _check_numeric(values, what)
-        if values.ndim != 1:
-            raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
-        held = numpy.ascontiguousarray(values, dtype=numpy.float64)
-        return held, held.ctypes.data, held.size
-    try:
-        held = array.array("d", values)
-    except TypeError as error:
-        raise TypeError(f"{what} must be a flat sequence of numbers: {error}") from None
-    return held, held.buffer_info()[0], len(held)
-
-
-def _check_numeric(values, what):
+def _check_numeric(values: Any, what: str) -> None:
     # numpy would read text such as "1.5" as a number: refuse all but
     # integers and reals, as for sequences.
     if values.dtype.kind not in "iuf":
         raise TypeError(f"{what} must be numbers, not an array of {values.dtype}")
 
 
-def _name_bytes(name):
-    raw = name.encode("utf-8") if isinstance(name, str) else bytes(name)
+def _not_a_number(what: str, position: Tuple[int, ...], item: Any) -> TypeError:
+    where = ", ".join(map(str, position))
+    return TypeError(f"{what} at position {where} is {item!r}, not a real number")
+
+
+def _points(values: Any, what: str) -> Tuple[Any, int, int]:
+    """Contiguous doubles (an object holding them), their address and count."""
+    if isinstance(values, (str, bytes, bytearray)):
+        raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
+    numpy = _numpy_of(values)
+    if numpy is not None:
+        _check_numeric(values, what)
+        if values.ndim != 1:
+            raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
+        held = numpy.ascontiguousarray(values, dtype=numpy.float64)
+        return held, held.ctypes.data, held.size
+    items = values if isinstance(values, (list, tuple)) else list(values)
+    try:
+        held = array.array("d", items)
+    except TypeError:
+        held = array.array("d")
+        for position, item in enumerate(items):
+            if isinstance(item, (str, bytes, bytearray)):
+                raise _not_a_number(what, (position,), item) from None
+            try:
+                held.append(item)
+            except TypeError:
+                raise _not_a_number(what, (position,), item) from None
+    return held, held.buffer_info()[0], len(held)
+
+
+def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[float]") -> list:
+    """Appends the numbers of a nested list to flat, depth first; gives the
+    shape to rebuild the results with (None for a number, a list for a
+    list). Raises TypeError naming the first item that is neither."""
+    shape: list = []
+    for index, item in enumerate(items):
+        where = position + (index,)
+        if isinstance(item, (str, bytes, bytearray)) or item is None:
+            raise _not_a_number("abscissa", where, item)
+        try:
+            flat.append(item)
+            shape.append(None)
+            continue
+        except TypeError:
+            pass
+        if not hasattr(item, "__iter__"):
+            raise _not_a_number("abscissa", where, item)
+        inner = item if isinstance(item, list) else list(item)
+        shape.append(_gather(inner, where, flat))
+    return shape
+
+
+def _rebuild(shape: list, values: Iterator[float]) -> list:
+    return [next(values) if part is None else _rebuild(part, values) for part in shape]
+
+
+def _name_bytes(name: Name) -> bytes:
+    if isinstance(name, str):
+        raw = name.encode("utf-8")
+    elif isinstance(name, bytes):
+        raw = name
+    else:
+        raise TypeError(f"a table name is str or bytes, not {type(name).__name__}")
     # The library drops leading blanks and cuts to 30 bytes: a longer name
     # would silently share a table with every name of the same first 30.
-    if len(raw.lstrip(b" ").rstrip(b" ")) > NAME_BYTES:
+    if len(_name_key(raw)) > NAME_BYTES:
         raise ValueError(
             f"table name {name!r} is longer than {NAME_BYTES} bytes (after leading and "
             "trailing blanks); the library would cut it")
     return raw
 
 
+def _name_key(raw: bytes) -> bytes:
+    """The bytes the library compares: no leading or trailing blanks."""
+    return raw.lstrip(b" ").rstrip(b" ")
+
+
+# --- readers and writers of one table -----------------------------------------
+
+class _Gate:
+    """Readers/writer exclusion for one table number: evaluations (readers)
+    run together; a registration (writer) waits for the readers in flight
+    and holds off new ones until it is done."""
+
+    __slots__ = ("_state", "_readers", "_writing")
+
+    def __init__(self) -> None:
+        self._state = threading.Condition(threading.Lock())
+        self._readers = 0
+        self._writing = False
+
+    def enter(self) -> None:
+        with self._state:
+            while self._writing:
+                self._state.wait()
+            self._readers += 1
+
+    def leave(self) -> None:
+        with self._state:
+            self._readers -= 1
+            if not self._readers and self._writing:
+                self._state.notify_all()
+
+    def close(self) -> None:
+        with self._state:
+            while self._writing:
+                self._state.wait()
+            self._writing = True
+            while self._readers:
+                self._state.wait()
+
+    def open(self) -> None:
+        with self._state:
+            self._writing = False
+            self._state.notify_all()
+
+
+class _Cells(ctypes.Structure):
+    """One thread's arguments for a single abscissa."""
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("number", ctypes.c_int32), ("count", ctypes.c_int32)]
+
+
 # --- the library ----------------------------------------------------------------
 
 class Library:
-    """One loaded Zantrix library and what this process registered in it."""
+    """One loaded Zantrix library and the tables this package registered."""
 
-    def __init__(self):
+    path: str
+    """The file the library was loaded from."""
+
+    def __init__(self) -> None:
         raise TypeError("use zantrix.load() to get a Library")
 
     @classmethod
-    def _open(cls, dll):
+    def _open(cls, dll: Any) -> "Library":
         self = object.__new__(cls)
         self.path = dll._name
         self._dll = dll
-        # Every argument is passed by reference except the name's length.
-        # Addresses go in as plain integers (c_void_p): element addresses
-        # are computed from a buffer's base without making pointer objects.
-        dll.NewTable.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
-                                 ctypes.c_char_p, ctypes.c_int32]
+        # The exports' prototypes: every argument by reference except the
+        # name's length. Addresses go in as plain integers (c_void_p).
+        address = ctypes.c_void_p
+        dll.NewTable.argtypes = [address, address, address, ctypes.c_char_p, ctypes.c_int32]
         dll.NewTable.restype = ctypes.c_int32
-        dll.yTable.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        dll.yTable.argtypes = [address, address]
         dll.yTable.restype = ctypes.c_double
+        dll.yTableArray.argtypes = [address, address, address, address]
+        dll.yTableArray.restype = ctypes.c_int32
         self._newtable = dll.NewTable
-        self._ytable = dll.yTable
-        # ctypes lets go of the interpreter lock during a foreign call, so
-        # Python threads could otherwise be inside the library together,
-        # and a table read while another thread replaces it may give a
-        # mixture of both data sets. One lock serves all calls
-        # (evaluations of a whole array hold it once); the cells for one
-        # abscissa and the table number are used under it.
-        self._lock = threading.Lock()
-        self._x = ctypes.c_double()
-        self._x_address = ctypes.addressof(self._x)
-        self._number = ctypes.c_int32()
-        self._number_address = ctypes.addressof(self._number)
+        self._array = dll.yTableArray
+        self._gates = [_Gate() for _ in range(MAX_TABLES + 1)]  # [0] unused
+        self._registering = threading.Lock()
+        # Per table number: the name and points last registered here, for
+        # pickling; and each name's number, to know which table a
+        # registration replaces.
+        self._registered: Dict[int, Tuple[Name, bytes, bytes]] = {}
+        self._numbers: Dict[bytes, int] = {}
+        self._local = threading.local()
         self._count = 0
         return self
 
-    def __repr__(self):
-        return f"<zantrix.Library {self.path!r}, {self._count} tables known>"
+    def __repr__(self) -> str:
+        return f"<zantrix.Library {self.path!r}, {len(self._registered)} tables registered here>"
 
     @property
-    def count(self):
-        """Tables known to exist: the highest number NewTable gave here."""
+    def count(self) -> int:
+        """The highest table number NewTable gave through this package."""
         return self._count
 
-    def register(self, name, x, y):
+    def _cells(self) -> Tuple[_Cells, int]:
+        local = self._local
+        try:
+            return local.cells, local.base
+        except AttributeError:
+            local.cells = _Cells()
+            local.base = ctypes.addressof(local.cells)
+            return local.cells, local.base
+
+    # -- registering
+
+    def register(self, name: Name, x: Any, y: Any) -> "Table":
         """Registers the points (x[i], y[i]) under `name`; returns its Table.
 
-        x and y: sequences or 1-D numpy arrays of equal length, copied to
-        contiguous doubles (the library copies them again: they may change
-        afterwards). Abscissae should increase; the library does not check.
-        name: str (UTF-8) or bytes; leading and trailing blanks do not
-        count, and at most 30 bytes may remain. A name registered before
-        keeps its number and gets the new points. An empty table evaluates
-        to 0.0 everywhere, a table of one point to its ordinate.
+        x and y: sequences, iterables or 1-D numpy arrays of equal length,
+        copied to contiguous doubles (the library copies them again: they
+        may change afterwards). Abscissae should increase; the library does
+        not check. name: str (UTF-8) or bytes; leading and trailing blanks
+        do not count, and at most 30 bytes may remain. A name registered
+        before keeps its number and gets the new points; evaluations of that
+        table wait while it is replaced. An empty table evaluates to 0.0
+        everywhere, a table of one point to its ordinate.
 
         Raises RegistryFullError when the name is new and 30 tables are
         registered; ValueError for lengths that differ, too many points or
-        a name too long; TypeError for points that are not numbers.
+        a name too long; TypeError for a name that is not str or bytes and
+        for points that are not numbers (naming the first one's position).
         """
         raw = _name_bytes(name)
         xs, x_address, nx = _points(x, "x")
@@ -275,97 +407,251 @@ class Library:
         if nx > _INT32_MAX:
             raise ValueError(f"{nx} points are more than a table can hold")
         count = ctypes.c_int32(nx)
-        with self._lock:
-            number = self._newtable(x_address, y_address, ctypes.addressof(count), raw, len(raw))
-            if number > self._count:
-                self._count = number
-        del xs, ys  # held until the call has copied them
-        if number == 0:
-            raise RegistryFullError(
-                f"cannot register {name!r}: {MAX_TABLES} other tables are registered")
+        key = _name_key(raw)
+        with self._registering:
+            # A name registered here before replaces its own table only; a
+            # new name may be one other code registered, so every table is
+            # held still.
+            known = self._numbers.get(key)
+            gates = [self._gates[known]] if known else self._gates[1:]
+            for gate in gates:
+                gate.close()
+            try:
+                number = self._newtable(x_address, y_address, ctypes.addressof(count), raw,
+                                        len(raw))
+            finally:
+                for gate in gates:
+                    gate.open()
+            if number == 0:
+                raise RegistryFullError(
+                    f"cannot register {name!r}: {MAX_TABLES} other tables are registered")
+            self._numbers[key] = number
+            self._registered[number] = (name, bytes(memoryview(xs).cast("B")),
+                                        bytes(memoryview(ys).cast("B")))
+            self._count = max(self._count, number)
         return Table(self, number, name)
 
-    def evaluate(self, number, x):
-        """The value of table `number` at x: a float for a number, a list
-        (nested as given) for a sequence, a float64 array of the same shape
-        for a numpy array.
+    # -- evaluating
 
-        A number names a table when NewTable gave it, or a higher one, to
-        this process through this package: tables take the numbers 1, 2, ...
-        in order and keep them, so every number up to the highest given
-        exists. Any other number (0, negative, above 30, or one registered
-        by other code this package has not seen) raises UnknownTableError,
-        where yTable itself would give 0.0 as for a table's value.
+    def evaluate(self, number: int, x: Any, *, workers: int = 1) -> Any:
+        """The value of table `number` at x.
+
+        x: a real number gives a float; a numpy array (any shape, any
+        integer or real dtype; a 0-d array or numpy scalar gives a float) a
+        float64 array of its shape; a masked array a masked array with the
+        same mask; a pandas Series a Series with the same index and name; a
+        list, tuple or other iterable (read once, nested lists kept) a list
+        of floats of the same nesting.
+
+        workers: how many threads share a large array (one yTableArray call
+        each on its own part); the results are the same bits.
+
+        Raises UnknownTableError when the library says the number denotes
+        no table (0, negative, above 30, or not registered yet by anyone in
+        this process); TypeError for a number that is not an integer, for
+        abscissae that are not real numbers (naming the first one's
+        position; nothing is evaluated then) and for a DataFrame.
         """
         if isinstance(number, bool):
             raise TypeError("a table number is an integer, not bool")
         number = operator.index(number)
-        if not 1 <= number <= self._count:
-            raise UnknownTableError(
-                f"no table {number}: tables 1 to {self._count} are registered here"
-                if self._count else f"no table {number}: no table is registered yet")
-        with self._lock:
-            self._number.value = number
-            return self._values(x, self._number_address)
-
-    def _values(self, x, number):
-        ytable = self._ytable
-        numpy = _numpy_array_type(x)
+        workers = operator.index(workers)
+        if workers < 1:
+            raise ValueError(f"workers must be at least 1, not {workers}")
+        if type(x) is float or isinstance(x, numbers.Real):
+            return self._one(number, x)
+        if hasattr(x, "__float__") and not hasattr(x, "__iter__") and _numpy_of(x) is None:
+            return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
+        gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
+        numpy = _numpy_of(x)
         if numpy is not None:
-            _check_numeric(x, "abscissae")
-            source = numpy.asarray(x, dtype=numpy.float64, order="C")
-            base, size = source.ctypes.data, source.size
-            out = numpy.fromiter(
-                map(ytable, range(base, base + _DOUBLE * size, _DOUBLE),
-                    itertools.repeat(number, size)),
-                dtype=numpy.float64, count=size)
-            return out.reshape(source.shape)
+            return self._ndarray(numpy, number, gate, x, workers)
         if isinstance(x, (str, bytes, bytearray)):
             raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
-        if hasattr(x, "__iter__"):
+        pandas = sys.modules.get("pandas")
+        if pandas is not None:
+            if isinstance(x, pandas.DataFrame):
+                raise TypeError("a DataFrame has several columns: evaluate one column, "
+                                "e.g. table(frame['x'])")
+            if isinstance(x, pandas.Series):
+                import numpy
+                values = x.to_numpy()
+                out = self._ndarray(numpy, number, gate, values, workers)
+                return pandas.Series(out, index=x.index, name=x.name)
+        if not hasattr(x, "__iter__"):
+            raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
+        items = x if isinstance(x, list) else list(x)
+        try:
+            flat = array.array("d", items)
+            shape = None
+        except TypeError:
+            flat = array.array("d")
+            shape = _gather(items, (), flat)
+        out = array.array("d", bytes(8 * len(flat)))
+        self._run(number, gate, flat.buffer_info()[0], out.buffer_info()[0], len(flat),
+                  workers)
+        return out.tolist() if shape is None else _rebuild(shape, iter(out))
+
+    def _one(self, number: int, x: Any) -> float:
+        cells, base = self._cells()
+        cells.x = x if type(x) is float else float(x)
+        if not _INT32_MIN <= number <= _INT32_MAX:
+            raise UnknownTableError(f"no table {number}")
+        cells.number = number
+        cells.count = 1
+        gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
+        if gate is None:
+            got = self._array(base, base + 16, base + 20, base + 8)
+        else:
+            gate.enter()
             try:
-                flat = array.array("d", x)
-            except TypeError:
-                return [self._values(item, number) for item in x]
-            base = flat.buffer_info()[0]
-            return list(map(ytable, range(base, base + _DOUBLE * len(flat), _DOUBLE),
-                            itertools.repeat(number, len(flat))))
-        self._x.value = x
-        return ytable(self._x_address, number)
+                got = self._array(base, base + 16, base + 20, base + 8)
+            finally:
+                gate.leave()
+        if got != 1:
+            raise UnknownTableError(f"no table {number} is registered")
+        return cells.y
+
+    def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
+                 workers: int) -> Any:
+        _check_numeric(x, "abscissae")
+        mask = numpy.ma.getmask(x) if isinstance(x, numpy.ma.MaskedArray) else None
+        source = numpy.asarray(x.data if mask is not None else x, dtype=numpy.float64,
+                               order="C")
+        out = numpy.empty(source.shape, dtype=numpy.float64)
+        self._run(number, gate, source.ctypes.data, out.ctypes.data, source.size, workers)
+        if mask is not None:
+            return numpy.ma.array(out, mask=numpy.ma.getmaskarray(x).copy())
+        return float(out) if out.ndim == 0 else out
+
+    def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
+             workers: int) -> None:
+        """yTableArray on size doubles at x into y, in parts of at most
+        2^31 - 1 shared among workers threads; UnknownTableError when the
+        library says the number denotes no table."""
+        if not _INT32_MIN <= number <= _INT32_MAX:
+            raise UnknownTableError(f"no table {number}")
+        parts = max(1, min(workers, size // 4096), -(-size // _INT32_MAX))
+        step = -(-size // parts) if size else 0
+        bounds = [(k, min(step, size - k)) for k in range(0, size, step)] if size else []
+        if gate is not None:
+            gate.enter()
+        try:
+            if not bounds:
+                # Nothing to evaluate, but the number must still denote a
+                # table: ask about one scratch abscissa.
+                cells, base = self._cells()
+                cells.x, cells.count, cells.number = 0.0, 1, number
+                known = self._array(base, base + 16, base + 20, base + 8) == 1
+            elif len(bounds) == 1:
+                known = self._part(number, x, y, 0, size) == size
+            else:
+                answers = [0] * len(bounds)
+
+                def part(index: int) -> None:
+                    start, length = bounds[index]
+                    answers[index] = self._part(number, x, y, start, length)
+
+                threads = [threading.Thread(target=part, args=(k,))
+                           for k in range(1, len(bounds))]
+                for thread in threads:
+                    thread.start()
+                part(0)
+                for thread in threads:
+                    thread.join()
+                known = all(got == length for got, (_, length) in zip(answers, bounds))
+        finally:
+            if gate is not None:
+                gate.leave()
+        if not known:
+            raise UnknownTableError(f"no table {number} is registered")
+
+    def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
+        number_cell = ctypes.c_int32(number)
+        count_cell = ctypes.c_int32(length)
+        return self._array(x + 8 * start, ctypes.addressof(number_cell),
+                           ctypes.addressof(count_cell), y + 8 * start)
+
+    def _points_of(self, number: int) -> Tuple[Name, bytes, bytes]:
+        try:
+            return self._registered[number]
+        except KeyError:
+            raise UnknownTableError(f"table {number} was not registered through this "
+                                    "package: its points are not known here") from None
 
 
 class Table:
     """A registered table: its number, the name it was given, its library.
 
-    Calling it evaluates it (see Library.evaluate).
+    Calling it evaluates it (see __call__). A Table pickles as its name and
+    points (those last registered under its number through this package):
+    unpickling registers them under the same name in the receiving
+    process's registry, which is that process's own. Two processes that
+    register one name hold two separate tables; each process sees only its
+    own points.
     """
 
     __slots__ = ("library", "number", "name")
 
-    def __init__(self, library, number, name):
+    library: Library
+    number: int
+    name: Name
+
+    def __init__(self, library: Library, number: int, name: Name) -> None:
         self.library = library
         self.number = number
         self.name = name
 
-    def __call__(self, x):
-        return self.library.evaluate(self.number, x)
+    def __call__(self, x: Any, *, workers: int = 1) -> Any:
+        """The table's value at x: a float for a real number, a float64
+        array of the same shape for a numpy array (a float for a 0-d one), a
+        masked array with the same mask for a masked array, a Series with
+        the same index and name for a pandas Series, a list for a list or
+        other iterable (read once).
 
-    def __repr__(self):
-        return f"<zantrix.Table {self.number} {self.name!r}>"
+        workers: threads sharing a large array. Raises TypeError, naming its
+        position, for an abscissa that is not a real number (nothing is
+        evaluated then); UnknownTableError if the table is gone (another
+        library instance). See Library.evaluate.
+        """
+        return self.library.evaluate(self.number, x, workers=workers)
 
-    def __eq__(self, other):
+    def __repr__(self) -> str:
+        points = self.library._registered.get(self.number)
+        count = len(points[1]) // 8 if points else "?"
+        return f"<zantrix.Table {self.name!r} number {self.number}, {count} points>"
+
+    def __eq__(self, other: object) -> bool:
         return (isinstance(other, Table) and other.library is self.library
                 and other.number == self.number)
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         return hash((id(self.library), self.number))
 
+    def __reduce__(self) -> Tuple[Any, Tuple[Name, "array.array[float]", "array.array[float]"]]:
+        """Pickles as name and points; unpickling registers them in the
+        receiving process (RegistryFullError there when it is full)."""
+        name, xs, ys = self.library._points_of(self.number)
+        return _unpickle_table, (name, _doubles(xs), _doubles(ys))
 
-def register(name, x, y):
-    """Library.register on the library load() finds."""
+
+def _doubles(raw: bytes) -> "array.array[float]":
+    values = array.array("d")
+    values.frombytes(raw)
+    return values
+
+
+def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
     return load().register(name, x, y)
 
 
-def evaluate(number, x):
-    """Library.evaluate on the library load() finds."""
-    return load().evaluate(number, x)
+def register(name: Name, x: Any, y: Any) -> Table:
+    """Registers the points (x[i], y[i]) under `name` in the library load()
+    finds; returns its Table. See Library.register."""
+    return load().register(name, x, y)
+
+
+def evaluate(number: int, x: Any, *, workers: int = 1) -> Any:
+    """The value of table `number` at x, in the library load() finds. See
+    Library.evaluate."""
+    return load().evaluate(number, x, workers=workers)

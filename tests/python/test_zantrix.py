@@ -8,13 +8,21 @@ child interpreter.
 
 import array
 import ctypes
+import decimal
+import fractions
+import inspect
 import math
+import multiprocessing
 import os
+import pickle
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import textwrap
+import threading
+import typing
 
 import numpy as np
 import pytest
@@ -93,7 +101,6 @@ def test_results_keep_the_shape_given(atmosphere):
     single = np.array(ABSCISSAE[:10], dtype=np.float32)
     assert np.array_equal(table(single), table(single.astype(np.float64)), equal_nan=True)
     assert isinstance(table(4.0), float)
-    assert table(np.array(4.0)).shape == ()
     assert table(np.array([], dtype=np.int64)).shape == (0,)
     assert table([]) == []
     nested = table([[0.0, 11.0], [20.0], []])
@@ -170,21 +177,35 @@ def test_numbers_that_name_no_table_raise(atmosphere, number, error):
         zantrix.evaluate(number, 1.0)
 
 
-def test_a_number_is_known_once_this_package_saw_it_or_a_higher_one(atmosphere):
-    library = zantrix.load()
-    # Another user of the same library registers a table directly.
+def test_a_table_registered_by_other_code_is_known_at_once(atmosphere):
+    # Another user of the same library registers a table directly: the
+    # library's own answer says which numbers denote a table.
     raw = ctypes.CDLL(LIBRARY)
     raw.NewTable.argtypes = [ctypes.c_void_p] * 4 + [ctypes.c_int32]
     raw.NewTable.restype = ctypes.c_int32
     x = (ctypes.c_double * 2)(0.0, 1.0)
     n = ctypes.c_int32(2)
     direct = raw.NewTable(x, x, ctypes.byref(n), b"registered directly", 19)
-    assert direct == library.count + 1
-    with pytest.raises(zantrix.UnknownTableError):
-        zantrix.evaluate(direct, 0.5)
-    later = zantrix.register("registered later", [0, 1], [0, 1])
-    assert later.number == direct + 1
+    assert direct > 0
     assert zantrix.evaluate(direct, 0.5) == 0.5
+    assert zantrix.evaluate(direct, [0.25, 2.0]) == [0.25, 2.0]
+    assert zantrix.evaluate(direct, np.array([0.75])).tolist() == [0.75]
+
+
+@pytest.mark.parametrize("x", ["0.5", "[0.5]", "np.array([0.5])", "[]", "np.array([])",
+                               "np.zeros((0, 3))", "np.array(0.5)"])
+def test_a_number_no_one_registered_raises_whatever_the_abscissae(x):
+    # A fresh process, where table 2 surely denotes nothing.
+    result = run_child(f"""
+        import numpy as np, zantrix
+        zantrix.register("only", [0, 1], [0, 1])
+        try:
+            zantrix.evaluate(2, {x})
+        except zantrix.UnknownTableError as error:
+            print("unknown:", error)
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("unknown: no table 2"), result.stdout
 
 
 def test_the_same_file_loads_as_one_library(tmp_path):
@@ -236,3 +257,247 @@ def test_a_library_that_cannot_be_loaded_is_named(tmp_path):
     """, env={"ZANTRIX_LIBRARY": str(missing)})
     assert result.returncode == 0, result.stderr
     assert str(missing) in result.stdout
+
+
+# --- abscissae read once, checked whole, evaluated in one call -----------------
+
+@pytest.mark.parametrize("make, position", [
+    # An iterator whose bad item used to be dropped along with what came
+    # before it: the evaluation went on with what was left.
+    (lambda: (float(v) if v else None for v in ["0.5", "", "1.5"]), "position 1 is None"),
+    (lambda: iter([1, "2", 3]), "position 1 is '2'"),
+    (lambda: [1.0, 2.0, b"3"], "position 2 is b'3'"),
+    (lambda: (v for v in [0.0, 1.0, 2.0, object]), "position 3 is <class 'object'>"),
+    (lambda: [[0.0, 1.0], [2.0, "x"]], "position 1, 1 is 'x'"),
+    (lambda: [[0.0], 5.0, [None]], "position 2, 0 is None"),
+    (lambda: [0.0, 1 + 2j], "position 1 is (1+2j)"),
+])
+def test_an_item_that_is_not_a_number_is_named_and_nothing_is_evaluated(atmosphere, make,
+                                                                        position):
+    table, _, _ = atmosphere
+    with pytest.raises(TypeError, match=re.escape(position)):
+        table(make())
+
+
+@pytest.mark.parametrize("make", [
+    lambda v: iter(v), lambda v: (x for x in v), lambda v: map(float, v),
+    lambda v: {x: None for x in v}.keys(), lambda v: (x for x in [np.float32(x) for x in v]),
+])
+def test_iterators_are_read_once_and_give_every_value(atmosphere, make):
+    table, xs, ys = atmosphere
+    values = [0.0, 11.0, 20.0, 32.0, 5.5]
+    assert table(make(values)) == [reference(xs, ys, v) for v in values]
+
+
+@pytest.mark.parametrize("x", [
+    np.float64(4.0), np.float32(4.0), np.int16(4), np.array(4.0), np.array(4, dtype=np.uint8),
+    4, 4.0, True, fractions.Fraction(4), decimal.Decimal(4),
+])
+def test_a_single_number_of_any_kind_gives_a_float(atmosphere, x):
+    table, xs, ys = atmosphere
+    got = table(x)
+    assert type(got) is float
+    assert bits(got) == bits(reference(xs, ys, float(x)))
+
+
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.int8, np.int32, np.uint16, np.int64])
+@pytest.mark.parametrize("layout", ["C", "F", "strided", "reversed"])
+def test_arrays_of_any_dtype_and_layout_keep_shape_and_values(atmosphere, dtype, layout):
+    table, xs, ys = atmosphere
+    grid = np.arange(-6, 90, 4).astype(dtype).reshape(4, 6)
+    given = {"C": grid, "F": np.asfortranarray(grid), "strided": grid[:, ::2],
+             "reversed": grid[::-1, ::-1]}[layout]
+    out = table(given)
+    assert out.shape == given.shape and out.dtype == np.float64
+    assert [bits(v) for v in out.flat] == [bits(reference(xs, ys, float(g))) for g in given.flat]
+
+
+@pytest.mark.parametrize("size", [0, 1, 7, 4095, 4096 * 3 + 1, 100_003])
+@pytest.mark.parametrize("workers", [1, 2, 3, 8])
+def test_workers_share_an_array_and_give_the_same_bits(atmosphere, size, workers):
+    table, _, _ = atmosphere
+    q = np.random.default_rng(size).uniform(-10, 100, size)
+    assert table(q, workers=workers).tobytes() == table(q).tobytes()
+    assert table(q.tolist(), workers=workers) == table(q).tolist()
+
+
+@pytest.mark.parametrize("workers, error", [(0, ValueError), (-1, ValueError), (1.5, TypeError)])
+def test_wrong_worker_counts_are_refused(atmosphere, workers, error):
+    table, _, _ = atmosphere
+    with pytest.raises(error):
+        table([1.0], workers=workers)
+
+
+@pytest.mark.parametrize("name", [0, 3, None, 1.5, bytearray(b"level"), ["level"]])
+def test_names_are_str_or_bytes_only(name):
+    # 0 used to replace the table named '' and 3 to register b'\0\0\0'.
+    known = zantrix.load().count
+    with pytest.raises(TypeError, match="str or bytes"):
+        zantrix.register(name, [0, 1], [0, 1])
+    assert zantrix.load().count == known
+
+
+def test_a_table_says_its_name_number_and_points():
+    table = zantrix.register("described", [0, 1, 2, 3], [0, 1, 2, 3])
+    assert repr(table) == f"<zantrix.Table 'described' number {table.number}, 4 points>"
+
+
+# --- threads -------------------------------------------------------------------
+
+def test_readers_see_one_whole_data_set_while_another_thread_replaces_it():
+    # Two data sets of different sizes (the library gets new arrays for
+    # each) and constant values: every call must give one value throughout.
+    small = (np.linspace(0, 1, 3), np.full(3, 1.0))
+    large = (np.linspace(0, 1, 5000), np.full(5000, 2.0))
+    table = zantrix.register("replaced", *small)
+    q = np.random.default_rng(5).uniform(0, 1, 20_000)
+    stop = threading.Event()
+    seen, faults = set(), []
+
+    def reader(as_list):
+        while not stop.is_set():
+            out = table(q.tolist() if as_list else q, workers=2)
+            values = set(np.asarray(out).tolist())
+            if len(values) != 1:
+                faults.append(sorted(values)[:4])
+            seen.update(values)
+
+    def writer():
+        for k in range(400):
+            zantrix.register("replaced", *(large if k % 2 else small))
+        stop.set()
+
+    threads = [threading.Thread(target=reader, args=(k % 2,)) for k in range(4)]
+    threads.append(threading.Thread(target=writer))
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=120)
+    assert not faults
+    assert seen <= {1.0, 2.0}
+
+
+def test_evaluations_on_other_tables_go_on_while_one_is_replaced():
+    # A registration waits for the evaluations of its own table in flight,
+    # not for those of others: hold one table busy from a reader that waits
+    # (inside the gate) and register another.
+    busy = zantrix.register("busy", [0, 1], [0, 1])
+    other = zantrix.register("other", [0, 1], [0, 1])
+    gate = busy.library._gates[busy.number]
+    gate.enter()
+    try:
+        done = threading.Event()
+        thread = threading.Thread(target=lambda: (zantrix.register("other", [0, 1], [0, 5]),
+                                                  done.set()))
+        thread.start()
+        assert done.wait(30)
+        assert other(1.0) == 5.0
+        replacing = threading.Thread(target=zantrix.register, args=("busy", [0, 1], [0, 9]))
+        replacing.start()
+        replacing.join(0.2)
+        assert replacing.is_alive()  # waits for the reader in flight
+        assert other(1.0) == 5.0
+    finally:
+        gate.leave()
+    replacing.join(30)
+    assert busy(1.0) == 9.0
+
+
+# --- pickling and other processes ---------------------------------------------
+
+def _evaluate_part(args):
+    table, part = args
+    return table(part)
+
+
+def test_a_table_pickles_to_a_spawn_pool_and_gives_the_same_bits():
+    xs = np.cumsum(np.random.default_rng(3).uniform(0.5, 1.5, 1000))
+    ys = np.sin(xs)
+    table = zantrix.register("sent away", xs, ys)
+    copy = pickle.loads(pickle.dumps(table))
+    assert copy == table and copy.name == "sent away"
+    q = np.random.default_rng(4).uniform(-10, 1100, 40_000)
+    parts = np.array_split(q, 8)
+    with multiprocessing.get_context("spawn").Pool(2) as pool:
+        results = pool.map(_evaluate_part, [(table, part) for part in parts])
+    assert np.concatenate(results).tobytes() == table(q).tobytes()
+
+
+def test_a_table_pickled_after_new_points_carries_the_new_points():
+    table = zantrix.register(b"moving", [0, 1], [0, 1])
+    zantrix.register(b"moving", [0, 1], [0, 7])
+    data = pickle.dumps(table)
+    result = run_child(f"""
+        import pickle, zantrix
+        table = pickle.loads({data!r})
+        print(table.name, table.number, table(1.0))
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["b'moving'", "1", "7.0"]
+
+
+def test_unpickling_into_a_full_registry_raises_there():
+    data = pickle.dumps(zantrix.register("latecomer", [0, 1], [0, 1]))
+    result = run_child(f"""
+        import pickle, zantrix
+        for k in range(30):
+            zantrix.register(f"t{{k}}", [0], [k])
+        try:
+            pickle.loads({data!r})
+        except zantrix.RegistryFullError as error:
+            print("full:", error)
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.startswith("full: cannot register 'latecomer'")
+
+
+# --- pandas and masked arrays --------------------------------------------------
+
+def test_a_masked_array_gives_a_masked_result_with_the_same_mask(atmosphere):
+    table, xs, ys = atmosphere
+    q = np.ma.array([[0.0, 5.0], [11.0, 1e9]], mask=[[False, True], [False, True]])
+    out = table(q)
+    assert isinstance(out, np.ma.MaskedArray)
+    assert out.mask.tolist() == q.mask.tolist()
+    assert out.compressed().tolist() == [reference(xs, ys, 0.0), reference(xs, ys, 11.0)]
+    q.mask[0, 0] = True  # the result's mask is its own
+    assert not out.mask[0, 0]
+
+
+def test_a_series_gives_a_series_with_its_index_and_name(atmosphere):
+    pandas = pytest.importorskip("pandas")
+    table, xs, ys = atmosphere
+    series = pandas.Series([0.0, 11.0, 47.0], index=["a", "b", "c"], name="altitude")
+    out = table(series)
+    assert isinstance(out, pandas.Series)
+    assert out.index.tolist() == ["a", "b", "c"] and out.name == "altitude"
+    assert out.tolist() == [reference(xs, ys, v) for v in series]
+    assert table(pandas.Series([1, 2], dtype="int32")).tolist() == table([1, 2])
+    with pytest.raises(TypeError, match="column"):
+        table(pandas.DataFrame({"altitude": [0.0, 1.0], "t": [1.0, 2.0]}))
+    with pytest.raises(TypeError):
+        table(pandas.Series(["0", "1"]))
+
+
+def test_pandas_stays_optional():
+    result = run_child("""
+        import sys, zantrix
+        print(zantrix.register("plain", [0, 1], [0, 2])([0.5, 1.0]), "pandas" in sys.modules)
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["[1.0,", "2.0]", "False"]
+
+
+# --- what a user reads --------------------------------------------------------
+
+def test_every_public_name_has_type_hints_and_a_docstring():
+    assert os.path.exists(os.path.join(PACKAGE_DIR, "py.typed"))
+    functions = [getattr(zantrix, name) for name in zantrix.__all__
+                 if inspect.isfunction(getattr(zantrix, name))]
+    functions += [zantrix.Table.__call__, zantrix.Library.register, zantrix.Library.evaluate]
+    for function in functions:
+        hints = typing.get_type_hints(function)
+        assert "return" in hints, function
+        assert set(inspect.signature(function).parameters) - {"self"} <= set(hints), function
+        assert function.__doc__ and len(function.__doc__) > 40, function
+    assert "float" in zantrix.Table.__call__.__doc__
