@@ -286,37 +286,40 @@ class _Gate:
     run together; a registration (writer) waits for the readers in flight
     and holds off new ones until it is done."""
 
-    __slots__ = ("_state", "_readers", "_writing")
+    __slots__ = ("_lock", "_changed", "_readers", "_writing")
 
     def __init__(self) -> None:
-        self._state = threading.Condition(threading.Lock())
+        # Readers take the plain lock for a moment only; the condition on
+        # it is waited on only while a registration is under way.
+        self._lock = threading.Lock()
+        self._changed = threading.Condition(self._lock)
         self._readers = 0
         self._writing = False
 
     def enter(self) -> None:
-        with self._state:
+        with self._lock:
             while self._writing:
-                self._state.wait()
+                self._changed.wait()
             self._readers += 1
 
     def leave(self) -> None:
-        with self._state:
+        with self._lock:
             self._readers -= 1
-            if not self._readers and self._writing:
-                self._state.notify_all()
+            if self._writing and not self._readers:
+                self._changed.notify_all()
 
     def close(self) -> None:
-        with self._state:
+        with self._lock:
             while self._writing:
-                self._state.wait()
+                self._changed.wait()
             self._writing = True
             while self._readers:
-                self._state.wait()
+                self._changed.wait()
 
     def open(self) -> None:
-        with self._state:
+        with self._lock:
             self._writing = False
-            self._state.notify_all()
+            self._changed.notify_all()
 
 
 class _Cells(ctypes.Structure):
