@@ -1,7 +1,8 @@
 """The zantrix Python package against the library it loads.
 
 Run with ZANTRIX_LIBRARY naming the library and the package on PYTHONPATH
-(ctest does both). The library's registry lives as long as the process and
+(ctest's host.python does both), or with the package installed from its
+wheel and no variable set (host.python.wheel). The library's registry lives as long as the process and
 holds 30 names, so the cases that fill it or need a fresh library run in a
 child interpreter.
 """
@@ -29,7 +30,7 @@ import pytest
 
 import zantrix
 
-LIBRARY = os.environ["ZANTRIX_LIBRARY"]
+LIBRARY = os.environ.get("ZANTRIX_LIBRARY") or zantrix.load().path
 PACKAGE_DIR = os.path.dirname(zantrix.__file__)
 
 
