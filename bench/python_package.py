@@ -1,14 +1,21 @@
-"""Per-element cost of the zantrix Python package, for its README.
+"""The zantrix Python package against numpy.interp, for its README.
 
     ZANTRIX_LIBRARY=build/native/libzantrix.so PYTHONPATH=python \
-        /usr/bin/python3 bench/python_package.py [--reps 5]
+        /usr/bin/python3 bench/python_package.py [--reps 7]
 
-Times, on a table of 100 points: one float a call; a list and a numpy
-array of 100,000 abscissae a call; and, for scale, numpy.interp on the same
-array. Prints the median of the repetitions in ns per element.
+Every row is a pair timed in alternation (first, second, second, first,
+...) on fresh abscissae each repetition, and reports both medians and
+their ratio:
+
+- 10^6 random and 10^6 ascending abscissae on tables of 100, 10^4 and 10^6
+  points: table(q) against numpy.interp(q, xs, ys);
+- 10^7 random abscissae on a table of 10^4 points: workers=8 against one
+  thread;
+- one float a call: table(v) against numpy.interp(v, xs, ys).
 """
 
 import argparse
+import os
 import statistics
 import time
 
@@ -17,41 +24,66 @@ import numpy as np
 import zantrix
 
 
-def per_element(run, elements, reps):
-    times = []
-    for _ in range(reps):
-        start = time.perf_counter_ns()
-        run()
-        times.append((time.perf_counter_ns() - start) / elements)
-    return statistics.median(times)
+def paired(first, second, fresh, reps):
+    """Medians (s) of first(data) and second(data), alternated, fresh data
+    for every repetition."""
+    a, b = [], []
+    for rep in range(reps):
+        data = fresh()
+        order = ((first, a), (second, b)) if rep % 2 == 0 else ((second, b), (first, a))
+        for run, times in order:
+            start = time.perf_counter()
+            run(data)
+            times.append(time.perf_counter() - start)
+    return statistics.median(a), statistics.median(b)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--reps", type=int, default=7)
     reps = parser.parse_args().reps
     rng = np.random.default_rng(1)
-    xs = np.cumsum(rng.uniform(0.5, 1.5, 100))
-    ys = rng.uniform(-1, 1, 100)
-    table = zantrix.register("bench", xs, ys)
-    array = rng.uniform(xs[0], xs[-1], 100_000)
-    listed = array.tolist()
-    scalars = listed[:20_000]
+    print(f"zantrix {zantrix.__version__}, {zantrix.load().path}, numpy {np.__version__}, "
+          f"{os.cpu_count()} CPUs, median of {reps}")
+    print(f"{'case':44} {'zantrix':>12} {'other':>12} {'ratio':>7}")
 
-    def one_at_a_time():
-        for v in scalars:
+    def row(what, unit, scale, times):
+        ours, theirs = times
+        print(f"{what:44} {ours * scale:9.1f} {unit} {theirs * scale:9.1f} {unit} "
+              f"{ours / theirs:7.3f}")
+
+    for points in (100, 10**4, 10**6):
+        xs = np.cumsum(rng.uniform(0.5, 1.5, points))
+        ys = rng.uniform(-1, 1, points)
+        table = zantrix.register(f"bench {points}", xs, ys)
+        for order in ("random", "ascending"):
+            def fresh(order=order, xs=xs):
+                q = rng.uniform(xs[0], xs[-1], 10**6)
+                return np.sort(q) if order == "ascending" else q
+            row(f"10^6 {order}, table of {points} vs interp", "ns", 1e9 / 10**6,
+                paired(table, lambda q, xs=xs, ys=ys: np.interp(q, xs, ys), fresh, reps))
+
+    table = zantrix.register("bench threads", np.arange(10**4, dtype=float),
+                             rng.uniform(-1, 1, 10**4))
+    eight, one = paired(lambda q: table(q, workers=8), table,
+                        lambda: rng.uniform(0, 10**4, 10**7), reps)
+    print(f"{'10^7 random, workers=8 vs one thread':44} {eight * 1e3:9.1f} ms "
+          f"{one * 1e3:9.1f} ms {eight / one:7.3f}  ({one / eight:.2f}x faster)")
+
+    xs, ys = np.arange(100, dtype=float), rng.uniform(-1, 1, 100)
+    table = zantrix.register("bench one", xs, ys)
+    calls = 20_000
+
+    def ours(values):
+        for v in values:
             table(v)
 
-    rows = [
-        ("float, one a call", per_element(one_at_a_time, len(scalars), reps)),
-        ("list of 100,000", per_element(lambda: table(listed), len(listed), reps)),
-        ("numpy array of 100,000", per_element(lambda: table(array), array.size, reps)),
-        ("numpy.interp, same array", per_element(lambda: np.interp(array, xs, ys), array.size,
-                                                 reps)),
-    ]
-    print(f"zantrix {zantrix.__version__}, {zantrix.load().path}, median of {reps}")
-    for what, ns in rows:
-        print(f"{what:28} {ns:8.1f} ns per element")
+    def theirs(values):
+        for v in values:
+            np.interp(v, xs, ys)
+
+    row("one float a call vs interp on one float", "ns", 1e9 / calls,
+        paired(ours, theirs, lambda: rng.uniform(0, 99, calls).tolist(), reps))
 
 
 if __name__ == "__main__":

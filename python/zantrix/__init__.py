@@ -496,21 +496,30 @@ class Library:
         return out.tolist() if shape is None else _rebuild(shape, iter(out))
 
     def _one(self, number: int, x: Any) -> float:
-        cells, base = self._cells()
+        # The evaluation of one float is mostly Python's own cost: the
+        # thread's cells and the call's arguments are made once per thread.
+        try:
+            cells, arguments = self._local.one
+        except AttributeError:
+            cells = _Cells(count=1)
+            base = ctypes.addressof(cells)
+            arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
+                         base + _Cells.y.offset)
+            self._local.one = cells, arguments
         cells.x = x if type(x) is float else float(x)
-        if not _INT32_MIN <= number <= _INT32_MAX:
-            raise UnknownTableError(f"no table {number}")
-        cells.number = number
-        cells.count = 1
-        gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
-        if gate is None:
-            got = self._array(base, base + 16, base + 20, base + 8)
-        else:
+        if 0 < number <= MAX_TABLES:
+            cells.number = number
+            gate = self._gates[number]
             gate.enter()
             try:
-                got = self._array(base, base + 16, base + 20, base + 8)
+                got = self._array(*arguments)
             finally:
                 gate.leave()
+        elif _INT32_MIN <= number <= _INT32_MAX:
+            cells.number = number
+            got = self._array(*arguments)
+        else:
+            got = 0
         if got != 1:
             raise UnknownTableError(f"no table {number} is registered")
         return cells.y
@@ -617,6 +626,8 @@ class Table:
         evaluated then); UnknownTableError if the table is gone (another
         library instance). See Library.evaluate.
         """
+        if type(x) is float and workers == 1:
+            return self.library._one(self.number, x)
         return self.library.evaluate(self.number, x, workers=workers)
 
     def __repr__(self) -> str:
