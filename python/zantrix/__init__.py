@@ -656,7 +656,15 @@ def _doubles(raw: bytes) -> "array.array[float]":
 
 
 def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
-    return load().register(name, x, y)
+    library = load()
+    # The same name with the same points is the same table: a pool's tasks
+    # that each carry the table register it once, not once a task.
+    number = library._numbers.get(_name_key(_name_bytes(name)))
+    if number is not None:
+        _, xs, ys = library._registered[number]
+        if xs == bytes(memoryview(x).cast("B")) and ys == bytes(memoryview(y).cast("B")):
+            return Table(library, number, name)
+    return library.register(name, x, y)
 
 
 def register(name: Name, x: Any, y: Any) -> Table:

@@ -502,3 +502,44 @@ def test_every_public_name_has_type_hints_and_a_docstring():
         assert set(inspect.signature(function).parameters) - {"self"} <= set(hints), function
         assert function.__doc__ and len(function.__doc__) > 40, function
     assert "float" in zantrix.Table.__call__.__doc__
+
+
+def test_unpickling_the_same_points_again_keeps_the_table_as_it_is():
+    table = zantrix.register("kept", [0, 1], [0, 1])
+    data = pickle.dumps(table)
+    result = run_child(f"""
+        import pickle, zantrix
+        first = pickle.loads({data!r})
+        gate = first.library._gates[first.number]
+        gate.enter()  # a reader in flight: registering again would wait for it
+        try:
+            second = pickle.loads({data!r})
+        finally:
+            gate.leave()
+        print(second == first, second(0.5))
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["True", "0.5"]
+
+
+def test_a_dask_array_on_a_cluster_of_processes_gives_the_local_bits():
+    pytest.importorskip("dask.array")
+    pytest.importorskip("distributed")
+    # As python/README.md shows it: the table goes to each worker process
+    # pickled, with the task that needs it.
+    result = run_child("""
+        import numpy as np, zantrix
+        import dask.array as da
+        from distributed import Client, LocalCluster
+
+        if __name__ == "__main__":
+            xs = np.cumsum(np.random.default_rng(3).uniform(0.5, 1.5, 1000))
+            table = zantrix.register("on the cluster", xs, np.sin(xs))
+            with LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
+                              dashboard_address=None) as cluster, Client(cluster):
+                q = da.random.RandomState(7).uniform(-10, 1100, size=10**7, chunks=10**6)
+                got = q.map_blocks(table, dtype=float).compute()
+                print(got.shape, got.tobytes() == table(q.compute()).tobytes())
+    """)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["(10000000,)", "True"]
