@@ -322,6 +322,20 @@ class _Gate:
             self._changed.notify_all()
 
 
+def _newtable_answer(name: Name, number: int) -> int:
+    """NewTable's answer: the table's number, or 0 for a full registry."""
+    if number == 0:
+        raise RegistryFullError(
+            f"cannot register {name!r}: {MAX_TABLES} other tables are registered")
+    return number
+
+
+def _ytablearray_answer(number: int, got: int, count: int) -> None:
+    """yTableArray's answer: count when the number denotes a table, else 0."""
+    if got != count:
+        raise UnknownTableError(f"no table {number} is registered")
+
+
 class _Cells(ctypes.Structure):
     """One thread's arguments for a single abscissa."""
     _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double),
@@ -374,14 +388,18 @@ class Library:
         """The highest table number NewTable gave through this package."""
         return self._count
 
-    def _cells(self) -> Tuple[_Cells, int]:
-        local = self._local
+    def _one_cells(self) -> Tuple[_Cells, Tuple[int, int, int, int]]:
+        """This thread's cells for one abscissa, and yTableArray's
+        arguments pointing into them (made once per thread)."""
         try:
-            return local.cells, local.base
+            return self._local.one
         except AttributeError:
-            local.cells = _Cells()
-            local.base = ctypes.addressof(local.cells)
-            return local.cells, local.base
+            cells = _Cells(count=1)
+            base = ctypes.addressof(cells)
+            arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
+                         base + _Cells.y.offset)
+            self._local.one = cells, arguments
+            return self._local.one
 
     # -- registering
 
@@ -425,9 +443,7 @@ class Library:
             finally:
                 for gate in gates:
                     gate.open()
-            if number == 0:
-                raise RegistryFullError(
-                    f"cannot register {name!r}: {MAX_TABLES} other tables are registered")
+            _newtable_answer(name, number)
             self._numbers[key] = number
             self._registered[number] = (name, bytes(memoryview(xs).cast("B")),
                                         bytes(memoryview(ys).cast("B")))
@@ -501,11 +517,7 @@ class Library:
         try:
             cells, arguments = self._local.one
         except AttributeError:
-            cells = _Cells(count=1)
-            base = ctypes.addressof(cells)
-            arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
-                         base + _Cells.y.offset)
-            self._local.one = cells, arguments
+            cells, arguments = self._one_cells()
         cells.x = x if type(x) is float else float(x)
         if 0 < number <= MAX_TABLES:
             cells.number = number
@@ -519,9 +531,8 @@ class Library:
             cells.number = number
             got = self._array(*arguments)
         else:
-            got = 0
-        if got != 1:
-            raise UnknownTableError(f"no table {number} is registered")
+            got = 0  # no int32: no table
+        _ytablearray_answer(number, got, 1)
         return cells.y
 
     def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
@@ -542,7 +553,7 @@ class Library:
         2^31 - 1 shared among workers threads; UnknownTableError when the
         library says the number denotes no table."""
         if not _INT32_MIN <= number <= _INT32_MAX:
-            raise UnknownTableError(f"no table {number}")
+            _ytablearray_answer(number, 0, 1)  # no int32: no table
         parts = max(1, min(workers, size // 4096), -(-size // _INT32_MAX))
         step = -(-size // parts) if size else 0
         bounds = [(k, min(step, size - k)) for k in range(0, size, step)] if size else []
@@ -552,11 +563,11 @@ class Library:
             if not bounds:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
-                cells, base = self._cells()
-                cells.x, cells.count, cells.number = 0.0, 1, number
-                known = self._array(base, base + 16, base + 20, base + 8) == 1
+                cells, arguments = self._one_cells()
+                cells.x, cells.number = 0.0, number
+                got, count = self._array(*arguments), 1
             elif len(bounds) == 1:
-                known = self._part(number, x, y, 0, size) == size
+                got, count = self._part(number, x, y, 0, size), size
             else:
                 answers = [0] * len(bounds)
 
@@ -571,12 +582,11 @@ class Library:
                 part(0)
                 for thread in threads:
                     thread.join()
-                known = all(got == length for got, (_, length) in zip(answers, bounds))
+                got, count = sum(answers), size
         finally:
             if gate is not None:
                 gate.leave()
-        if not known:
-            raise UnknownTableError(f"no table {number} is registered")
+        _ytablearray_answer(number, got, count)
 
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
         number_cell = ctypes.c_int32(number)
