@@ -378,7 +378,7 @@ def test_readers_see_one_whole_data_set_while_another_thread_replaces_it():
     assert seen <= {1.0, 2.0}
 
 
-def test_evaluations_on_other_tables_go_on_while_one_is_replaced():
+def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
     # A registration waits for the evaluations of its own table in flight,
     # not for those of others: hold one table busy from a reader that waits
     # (inside the gate) and register another.
@@ -387,6 +387,12 @@ def test_evaluations_on_other_tables_go_on_while_one_is_replaced():
     gate = busy.library._gates[busy.number]
     gate.enter()
     try:
+        # Another reader of the same table does not wait for the first.
+        results = []
+        reader = threading.Thread(target=lambda: results.append(busy([0.5, 0.25])))
+        reader.start()
+        reader.join(30)
+        assert results == [[0.5, 0.25]]
         done = threading.Event()
         thread = threading.Thread(target=lambda: (zantrix.register("other", [0, 1], [0, 5]),
                                                   done.set()))
