@@ -1,5 +1,7 @@
 #include "fatal.h"
 
+#include "heap.h"
+
 namespace zantrix {
 
 namespace {
@@ -53,6 +55,10 @@ void fatal_storage(const char* place, int64_t used, int64_t required) {
     char line[256];
     const size_t length = fatal_line(line, sizeof line, place, used, required);
     console_write_line(line, length);
+    // The process's normal exit runs the library's unload step, which
+    // would give every table back while other threads may still be
+    // evaluating one: they keep it until the process is gone.
+    heap_keep_all();
     process_exit(fatal_exit_code);
 }
 

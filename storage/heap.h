@@ -17,5 +17,10 @@ void* heap_alloc(size_t bytes);
 void heap_free(void* block);
 // Give back every block at once (library unload).
 void heap_release_all();
+// The process is ending on the fatal path: from now on heap_release_all
+// gives nothing back. Other threads may still be inside an evaluation
+// until the process is gone, and must go on reading valid storage; the
+// operating system takes the memory back with the process.
+void heap_keep_all();
 
 } // namespace zantrix

@@ -17,6 +17,7 @@ struct link {
 static_assert(sizeof(link) % heap_alignment == 0);
 
 link* blocks = nullptr;
+bool keeping = false; // set and read by the thread that ends the process
 
 } // namespace
 
@@ -42,11 +43,16 @@ void heap_free(void* block) {
 }
 
 void heap_release_all() {
+    if (keeping) return;
     while (blocks != nullptr) {
         link* next = blocks->next;
         std::free(blocks);
         blocks = next;
     }
+}
+
+void heap_keep_all() {
+    keeping = true;
 }
 
 } // namespace zantrix

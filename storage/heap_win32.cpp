@@ -9,6 +9,7 @@ namespace zantrix {
 namespace {
 
 HANDLE heap = nullptr;
+bool keeping = false; // set and read by the thread that ends the process
 
 } // namespace
 
@@ -25,8 +26,13 @@ void heap_free(void* block) {
 }
 
 void heap_release_all() {
+    if (keeping) return;
     if (heap != nullptr) HeapDestroy(heap);
     heap = nullptr;
+}
+
+void heap_keep_all() {
+    keeping = true;
 }
 
 } // namespace zantrix

@@ -36,6 +36,29 @@ TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(Fatal, ThreadsStillEvaluatingWhenTheProcessEndsDoNotTurnExit16IntoACrash) {
+    REQUIRE_CONSOLE();
+    // The process's normal exit runs the library's unload step; it must not
+    // take the tables from the eight reader threads still inside yTable and
+    // yTableArray. Before it left them in place, 19 runs in 20 crashed.
+    // Fewer runs where each child starts slowly: emulated, or under Wine.
+#if defined(_WIN32)
+    const int runs = 3;
+#else
+    const int runs = std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr ? 3 : 20;
+#endif
+    for (const char* table : {"ordered", "unordered"}) {
+        for (int k = 0; k < runs; ++k) {
+            const auto r = probe({"readers", table}, console::terminal);
+            ASSERT_TRUE(r.exited) << table << " table, run " << k + 1
+                                  << ": crashed instead of ending: " << r.terminal;
+            EXPECT_EQ(r.code, 16) << table << " table, run " << k + 1;
+            EXPECT_EQ(count_of(r.terminal, insufficient), 1u) << r.terminal;
+            EXPECT_EQ(r.out, "") << "NewTable must not return";
+        }
+    }
+}
+
 TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
 #if defined(_WIN32)
     GTEST_SKIP() << "address-space limits are a POSIX facility";

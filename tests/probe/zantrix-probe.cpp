@@ -16,6 +16,8 @@
 #include "dynlib.h"
 #include "fpu.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +159,47 @@ int newtable(const std::string& path, long points, long limit_mb) {
     return 0;
 }
 
+// Eight threads evaluating a 2,000,000-point table (ordered, or unordered
+// so that every evaluation reads the whole array) without end, while this
+// one asks for more storage than can be had: the process must end with the
+// fatal line and exit code 16, the readers still running.
+int readers(const std::string& path, bool ordered) {
+    library lib = open_or_die(path);
+    const int32_t n = 2000000;
+    std::vector<double> x(static_cast<size_t>(n));
+    std::vector<double> y(x.size());
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = ordered ? i : static_cast<double>((int64_t{i} * 7919) % n);
+        y[i] = 0.5 * i;
+    }
+    const int32_t number = lib.newtable(x.data(), y.data(), &n, "readers", 7);
+    std::atomic<int> started{0};
+    for (int t = 0; t < 8; ++t) {
+        std::thread([&lib, &started, number, t] {
+            double v[4] = {0.25 * t, 1e6, 3.5, 1.5e6};
+            double out[4];
+            const int32_t four = 4;
+            started.fetch_add(1);
+            for (;;) {
+                v[0] += 0.618;
+                if (t % 2 == 0)
+                    out[0] = lib.ytable(v, &number);
+                else
+                    lib.ytablearray(v, &number, &four, out);
+                if (out[0] != out[0]) std::printf("NaN\n");
+            }
+        }).detach();
+    }
+    while (started.load() < 8)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double few[2] = {0, 1};
+    const int32_t huge = 300000000;
+    const int32_t refused = lib.newtable(few, few, &huge, "huge", 4);
+    std::printf("NewTable returned %d\n", refused);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +209,7 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const std::string what = argv[2];
+    if (what == "readers" && argc == 4) return readers(path, std::strcmp(argv[3], "ordered") == 0);
     if (what == "cw" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "array") == 0)))
         return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)),
                           argc == 5);
