@@ -23,7 +23,8 @@
  *            tables are registered (nothing changes then).
  *   The data is copied; the library keeps no reference to the caller's
  *   memory. If the copy cannot be stored, the library writes one line to the
- *   process's terminal or console and ends the process with exit code 16.
+ *   process's terminal or console and ends the process with exit code 16;
+ *   threads evaluating meanwhile go on reading valid tables until it ends.
  *
  * yTable(x, number)
  *   x        address of the abscissa.
