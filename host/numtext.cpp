@@ -1,8 +1,8 @@
 #include "numtext.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 namespace zantrixhost {
@@ -45,14 +45,14 @@ numparse parse_number(std::string_view field, double& value, char decimal) {
     if (decimal == '.' || text.find(decimal) == std::string_view::npos) {
         status = parse_unsigned(text, value);
     } else {
-        // A decimal comma becomes a point in a copy. With both marks, or
-        // that long, the field is no number.
-        std::array<char, 128> copy{};
-        if (text.size() > copy.size() || text.find('.') != std::string_view::npos)
-            return numparse::not_a_number;
-        for (std::size_t k = 0; k < text.size(); ++k)
-            copy[k] = text[k] == decimal ? '.' : text[k];
-        status = parse_unsigned({copy.data(), text.size()}, value);
+        // A decimal comma becomes a point in a copy, however long the field
+        // (a number may carry any count of digits). With both marks the
+        // field is no number.
+        if (text.find('.') != std::string_view::npos) return numparse::not_a_number;
+        std::string copy(text);
+        for (char& c : copy)
+            if (c == decimal) c = '.';
+        status = parse_unsigned(copy, value);
     }
     if (status == numparse::ok && negative) value = -value;
     return status;

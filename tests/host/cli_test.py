@@ -368,6 +368,19 @@ class evaluation(Scratch):
         self.assertEqual(result.stdout, "ramp, 1, 10\n")
         self.assertEqual(result.stderr, "")
 
+    def test_long_numbers_read_alike_with_either_decimal_mark(self):
+        # Digits beyond any fixed buffer: the same double from "0,000...1"
+        # with --decimal-comma as from "0.000...1" without.
+        zeros = "0" * 130
+        self.table("ramp.csv", RAMP)
+        point = self.run_eval("--quiet", "ramp.csv", "--at", "0." + zeros + "1")
+        self.table("semi.csv", RAMP.replace(",", ";"))
+        comma = self.run_eval("--quiet", "--separator", ";", "--decimal-comma", "semi.csv",
+                              stdin="0," + zeros + "1\n")
+        self.assertExit(point, 0)
+        self.assertExit(comma, 0)
+        self.assertEqual(evaluations(comma.stdout)[0][1:], evaluations(point.stdout)[0][1:])
+
     def test_decimal_comma_hint(self):
         self.table("semi.csv", "0;1\n1;2,5\n")
         result = self.run_eval("--separator", ";", "semi.csv", "--at", "1")
