@@ -39,20 +39,17 @@ namespace zantrix {
 
 constexpr int32_t sweepblock = 16;
 constexpr int32_t sweeplanes = 4; // searches in lockstep
-// Points from which a table (16 bytes a point, 4 more of guide) outgrows
-// the second-level cache, and a random block asks for its guide ahead.
-constexpr int32_t sweepfar = 1 << 17;
 
-// The intervals of four abscissae by the search of kind K. The guide and
-// the bisection probe their windows one halving of all four at a time, so
-// that four loads are in flight where one search has one; the lanes are
-// named one by one, which keeps each in a register (as an array, the
-// compiler pairs them into vectors and moves them through memory). The
-// other kinds make no chain of loads to overlap.
-template <searchkind kind, class Search>
-[[gnu::always_inline]] inline void lockstep(const tablerecord& t, Search& search, const double* v,
-                                            size_t* hi) {
+// The intervals of four abscissae by the guide or the bisection, probing
+// their windows one halving of all four at a time, so that four loads are
+// in flight where one search has one; the lanes are named one by one,
+// which keeps each in a register (as an array, the compiler pairs them
+// into vectors and moves them through memory). The other kinds make no
+// chain of loads to overlap.
+template <searchkind kind>
+[[gnu::always_inline]] inline void lockstep(const tablerecord& t, const double* v, size_t* hi) {
     static_assert(sweeplanes == 4);
+    static_assert(kind == searchkind::guided || kind == searchkind::stepped);
     const double v0 = v[0], v1 = v[1], v2 = v[2], v3 = v[3];
     const double* a = t.x + 1;
     size_t l0, l1, l2, l3;
@@ -65,7 +62,7 @@ template <searchkind kind, class Search>
         l2 = guide[guidebucket(map, v2)];
         l3 = guide[guidebucket(map, v3)];
         s = (size_t{1} << t.steps) >> 1;
-    } else if constexpr (kind == searchkind::stepped) {
+    } else {
         const auto lead = static_cast<size_t>(t.lead);
         const double pivot = t.pivot;
         l0 = lead & (0 - static_cast<size_t>(!(v0 < pivot)));
@@ -73,9 +70,6 @@ template <searchkind kind, class Search>
         l2 = lead & (0 - static_cast<size_t>(!(v2 < pivot)));
         l3 = lead & (0 - static_cast<size_t>(!(v3 < pivot)));
         s = static_cast<size_t>(t.span) / 2;
-    } else {
-        hi[0] = search(v0), hi[1] = search(v1), hi[2] = search(v2), hi[3] = search(v3);
-        return;
     }
     for (; s != 0; s >>= 1) {
         const double* probe = a + (s - 1);
@@ -100,7 +94,7 @@ inline bool ordered(const double* v, int32_t count) {
 }
 
 // The interval kept between abscissae, with what its test and its lerp
-// need in registers. `in` is the test for "hi is v's interval":
+// need in registers. `holds` is the test for "hi is v's interval":
 //     v >= lower && !(v >= upper)
 // with lower = x[hi - 1], or -inf for the first interval, and upper =
 // x[hi], or NaN for the last. For a v that is not NaN, v >= lower is
@@ -180,12 +174,12 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                     if (!kept.holds(vk)) [[unlikely]] {
                         ++misses;
                         const size_t next = up ? kept.hi + 1 : kept.hi - 1;
-                        size_t h = 0;
+                        bool found = false;
                         if (next >= 1 && next <= top) {
                             kept.set(x, y, top, next);
-                            if (kept.holds(vk)) h = next;
+                            found = kept.holds(vk);
                         }
-                        kept.set(x, y, top, h != 0 ? h : search(vk));
+                        if (!found) kept.set(x, y, top, search(vk));
                     }
                     storedouble(r + k, kept.lerp(vk));
                 }
@@ -205,7 +199,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             }
             if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
                 for (; k + sweeplanes <= count; k += sweeplanes)
-                    lockstep<kind>(t, search, v + k, h + k);
+                    lockstep<kind>(t, v + k, h + k);
             for (; k < count; ++k)
                 h[k] = search(v[k]);
             for (k = 0; k < count; ++k)
