@@ -330,13 +330,18 @@ class Arrays : public Exports {
     }
 
     int32_t put(const table& t) { return add(t.what, t.x, t.y); }
+
+    // The table after the one numbered `previous`, under one of 29 names
+    // used in turn, so that a long run of tables never fills the registry.
+    int32_t putnext(const table& t, int32_t previous) {
+        return add("t" + std::to_string(previous % 29), t.x, t.y);
+    }
 };
 
 TEST_F(Arrays, EveryElementIsYTablesAndTheScansValue) {
     int32_t number = 0;
     for (const auto& [t, sets] : tablecases()) {
-        // Names are reused, so that the registry never fills up.
-        number = add("t" + std::to_string(number % 29), t.x, t.y);
+        number = putnext(t, number);
         ASSERT_GT(number, 0);
         const scan reference(t);
         for (const abscissae& a : sets) {
@@ -350,7 +355,7 @@ TEST_F(Arrays, ShortCountsFromAnyStart) {
     // any blocked or vectorised loop, on each kind of table.
     int32_t number = 0;
     for (const auto& [t, sets] : tablecases()) {
-        number = add("t" + std::to_string(number % 29), t.x, t.y);
+        number = putnext(t, number);
         ASSERT_GT(number, 0);
         const scan reference(t);
         for (const abscissae& a : sets)
