@@ -52,8 +52,8 @@ using namespace zantrixfuzz;
 
 namespace {
 
-constexpr int slots = 30;
-constexpr int width = 30;
+constexpr int slots = ZANTRIX_MAX_TABLES;
+constexpr int width = ZANTRIX_NAME_BYTES;
 using normalname = std::array<char, width>;
 
 struct modeltable {

@@ -28,8 +28,10 @@ constexpr int exit_ok = 0;
 constexpr int exit_input = 1;
 constexpr int exit_usage = 2;
 
-// The library holds at most this many tables.
-constexpr int max_tables = 30;
+// The table limit spelt out for the usage text.
+#define ZANTRIX_TEXT(n) #n
+#define ZANTRIX_NUMBER_TEXT(n) ZANTRIX_TEXT(n)
+#define tables_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_TABLES)
 
 const char usage[] =
     "usage: zantrix-eval [OPTIONS] [--name NAME] FILE.csv... [--at X[,X...]]...\n"
@@ -73,7 +75,7 @@ const char usage[] =
     "  0   success\n"
     "  1   bad input or output: a file that cannot be read or is malformed, a\n"
     "      bad abscissa on standard input, a library that cannot be loaded,\n"
-    "      more than 30 tables, a failed write, no memory left\n"
+    "      more than " tables_text " tables, a failed write, no memory left\n"
     "  2   usage: unknown option, missing or bad value, no files\n"
     "  16  the library could not store a table (its own line on the console)\n";
 
@@ -311,7 +313,7 @@ int run(int argc, char** argv) {
                                             static_cast<int32_t>(table.name.size()));
         if (number == 0)
             return input_error(table.path + ": table '" + table.name +
-                               "' not registered: more than " + std::to_string(max_tables) +
+                               "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
                                " tables");
         // The library keys tables by name (leading blanks dropped, cut to 30
         // bytes): a second file under the same name would replace the first.

@@ -95,6 +95,11 @@
 #define ZANTRIX_VERSION_PATCH 0
 #define ZANTRIX_VERSION_STRING "1.0.0"
 
+/* How many tables the library holds (numbered 1..ZANTRIX_MAX_TABLES), and
+ * how many bytes of a name count once its leading blanks are dropped. */
+#define ZANTRIX_MAX_TABLES 30
+#define ZANTRIX_NAME_BYTES 30
+
 #if defined(__i386__) || defined(_M_IX86)
 #if defined(_MSC_VER)
 #define ZANTRIX_CALL __stdcall

@@ -6,6 +6,7 @@
 #include "arrayview.h"
 #include "tableguide.h"
 #include "tablesearch.h"
+#include "zantrix.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 namespace zantrix {
 
-constexpr int32_t namewidth = 30;
+constexpr int32_t namewidth = ZANTRIX_NAME_BYTES;
 
 // How an evaluation finds the interval. Every search gives the forward
 // scan's index (tablesearch.h); the others are faster on ordered tables.

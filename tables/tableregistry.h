@@ -8,7 +8,7 @@
 
 namespace zantrix {
 
-constexpr int32_t tableslots = 30;
+constexpr int32_t tableslots = ZANTRIX_MAX_TABLES;
 
 // Slot k (1-based) is tableregistry[k - 1]. Slots beyond tablecount are
 // as the load left them, all zero; evaluation relies on it (tablevalue.h).

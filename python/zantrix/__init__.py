@@ -65,10 +65,12 @@ __all__ = [
 ]
 
 MAX_TABLES: int = 30
-"""How many names the library registers; a 31st raises RegistryFullError."""
+"""How many names the library registers (ZANTRIX_MAX_TABLES in zantrix.h); a
+further name raises RegistryFullError."""
 
 NAME_BYTES: int = 30
-"""The bytes of a name that count, after its leading blanks."""
+"""The bytes of a name that count, after its leading blanks
+(ZANTRIX_NAME_BYTES in zantrix.h)."""
 
 Name = Union[str, bytes]
 """A table's name: str (encoded as UTF-8) or bytes."""

@@ -62,7 +62,7 @@ inline std::string stored_name(int32_t number) {
 }
 
 inline std::string padded(const std::string& s) {
-    return s + std::string(30 - s.size(), ' ');
+    return s + std::string(ZANTRIX_NAME_BYTES - s.size(), ' ');
 }
 
 } // namespace zantrixtest

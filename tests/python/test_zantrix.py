@@ -510,6 +510,15 @@ def test_every_public_name_has_type_hints_and_a_docstring():
     assert "float" in zantrix.Table.__call__.__doc__
 
 
+def test_the_limits_and_version_are_the_headers():
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "include", "zantrix.h")
+    with open(header, encoding="utf-8") as text:
+        defines = dict(re.findall(r"^#define (ZANTRIX_\w+) (\S+)$", text.read(), re.M))
+    assert zantrix.MAX_TABLES == int(defines["ZANTRIX_MAX_TABLES"])
+    assert zantrix.NAME_BYTES == int(defines["ZANTRIX_NAME_BYTES"])
+    assert zantrix.__version__ == defines["ZANTRIX_VERSION_STRING"].strip('"')
+
+
 def test_unpickling_the_same_points_again_keeps_the_table_as_it_is():
     table = zantrix.register("kept", [0, 1], [0, 1])
     data = pickle.dumps(table)
