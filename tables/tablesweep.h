@@ -4,11 +4,13 @@
 // exactly as a single evaluation gives it; only the way to the interval
 // changes with the abscissae.
 //
-// The abscissae go in blocks of `sweepblock`. In a block that ascends or
-// descends, each abscissa first tests the interval kept from the one
-// before, then that interval's neighbour in the run's direction, and only
-// then searches. Any other block searches for every abscissa, four at a
-// time in lockstep so that their loads overlap.
+// The abscissae go in blocks of `sweepblock`. A block that lies whole in
+// the interval kept from the block before is interpolated two abscissae
+// to an instruction, with no search. In any other block that ascends or
+// descends, each pair of abscissae tests the kept interval, and a pair
+// that leaves it goes one by one: the kept interval, its neighbour in the
+// run's direction, and only then a search. Any other block searches for
+// every abscissa, four at a time in lockstep so that their loads overlap.
 //
 // Why keeping the interval is exact. In an ordered table (x(2..nx-1)
 // non-decreasing, NaN-free: every kind but the scan) the scan's count c of
@@ -81,16 +83,37 @@ template <searchkind kind>
     hi[0] = l0 + 1, hi[1] = l1 + 1, hi[2] = l2 + 1, hi[3] = l3 + 1;
 }
 
-// True when v[0..count-1] ascends (each <= the next) or descends (each >=
-// the next); false with a NaN among them.
-inline bool ordered(const double* v, int32_t count) {
-    bool up = true;
-    bool down = true;
-    for (int32_t k = 1; k < count; ++k) {
-        up &= v[k - 1] <= v[k];
-        down &= v[k - 1] >= v[k];
+// Two doubles at a time (valuepair, tablesearch.h: SSE2 on x86).
+inline valuepair loadpair(const double* p) {
+    valuepair r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
+inline void storepair(double* p, valuepair v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// True when a block ascends (each abscissa <= the next) or descends (each
+// >= the next); false with a NaN in it. Each pair (v[k], v[k + 1]), k
+// even, is compared with its successors (v[k + 1], v[k + 2]), made from
+// two pairs by a shuffle: loaded from v + k + 1, they would straddle two
+// of the stores that filled the block and wait for both.
+inline bool ordered(const double* v) {
+    lanepair up = {-1, -1};
+    lanepair down = {-1, -1};
+    valuepair a = loadpair(v);
+    for (int32_t k = 0; k < sweepblock; k += 2) {
+        // The last pair's successors are (v[15], v[15]): v[15] <= v[15]
+        // holds unless it is NaN, which must fail anyway.
+        const valuepair c = k + 2 < sweepblock ? loadpair(v + k + 2) : a;
+        const valuepair b = k + 2 < sweepblock ? __builtin_shufflevector(a, c, 1, 2)
+                                               : __builtin_shufflevector(a, a, 1, 1);
+        up &= a <= b;
+        down &= a >= b;
+        a = c;
     }
-    return up || down;
+    return (up[0] & up[1]) != 0 || (down[0] & down[1]) != 0;
 }
 
 // The interval kept between abscissae, with what its test and its lerp
@@ -123,7 +146,36 @@ struct keptinterval {
         const double t = (v - x0) / dx;
         return y0 + t * dy;
     }
+
+    // The same two, two abscissae at a time (valuepair, tablesearch.h:
+    // SSE2's packed operations on x86). Each lane is computed as the
+    // scalar operation computes it, under the same modes, so a result's
+    // bits do not depend on whether a lane or a scalar instruction made it;
+    // the division, the slowest step, costs half as much.
+    bool holdsboth(valuepair v) const {
+        const lanepair above = v >= valuepair{lower, lower};
+        const lanepair beyond = v >= valuepair{upper, upper};
+        return (above[0] & above[1] & ~(beyond[0] | beyond[1])) != 0;
+    }
+    valuepair lerp(valuepair v) const {
+        const valuepair t = (v - valuepair{x0, x0}) / valuepair{dx, dx};
+        return valuepair{y0, y0} + t * valuepair{dy, dy};
+    }
 };
+
+// True when every abscissa of a block holds in `kept`, as holds() says.
+inline bool allhold(const keptinterval& kept, const double* v) {
+    const valuepair lower = {kept.lower, kept.lower};
+    const valuepair upper = {kept.upper, kept.upper};
+    lanepair above = {-1, -1}; // v >= lower in every lane so far
+    lanepair beyond = {0, 0};  // v >= upper in some lane
+    for (int32_t k = 0; k < sweepblock; k += 2) {
+        const valuepair a = loadpair(v + k);
+        above &= a >= lower;
+        beyond |= a >= upper;
+    }
+    return (above[0] & above[1] & ~(beyond[0] | beyond[1])) != 0;
+}
 
 // rows abscissae from in[] into res[]. res[] may be in[] itself: a block
 // of abscissae is read whole before any of its results is written.
@@ -163,26 +215,47 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             for (int32_t k = 0; k < count; ++k)
                 storedouble(r + k, tablelerp(x, y, search(v[k]), v[k]));
         } else {
-            const bool run = ordered(v, sweepblock);
+            // A block that lies in the kept interval whole, as most of a
+            // dense run's blocks do (and, on a small table, many others),
+            // needs neither a search nor a test of its order. A short
+            // last block is written through `spare`, as its last pair may
+            // reach beyond the results.
+            double spare[sweepblock];
+            double* const to = count == sweepblock ? r : spare;
+            if (allhold(kept, v)) {
+                for (int32_t k = 0; k < sweepblock; k += 2)
+                    storepair(to + k, kept.lerp(loadpair(v + k)));
+                if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
+                continue;
+            }
+            const bool run = ordered(v);
             if (run && dense) {
-                // The interval before, else its neighbour in the run's
-                // direction, else a search.
+                // Two abscissae at a time while both hold; a pair that
+                // does not goes one by one: the interval before, else its
+                // neighbour in the run's direction, else a search.
                 const bool up = !(v[count - 1] < v[0]);
                 int32_t misses = 0;
-                for (int32_t k = 0; k < count; ++k) {
-                    const double vk = v[k];
-                    if (!kept.holds(vk)) [[unlikely]] {
-                        ++misses;
-                        const size_t next = up ? kept.hi + 1 : kept.hi - 1;
-                        bool found = false;
-                        if (next >= 1 && next <= top) {
-                            kept.set(x, y, top, next);
-                            found = kept.holds(vk);
-                        }
-                        if (!found) kept.set(x, y, top, search(vk));
+                for (int32_t k = 0; k < sweepblock; k += 2) {
+                    if (kept.holdsboth(loadpair(v + k))) [[likely]] {
+                        storepair(to + k, kept.lerp(loadpair(v + k)));
+                        continue;
                     }
-                    storedouble(r + k, kept.lerp(vk));
+                    for (int32_t j = k; j < k + 2; ++j) {
+                        const double vj = v[j];
+                        if (!kept.holds(vj)) {
+                            ++misses;
+                            const size_t next = up ? kept.hi + 1 : kept.hi - 1;
+                            bool found = false;
+                            if (next >= 1 && next <= top) {
+                                kept.set(x, y, top, next);
+                                found = kept.holds(vj);
+                            }
+                            if (!found) kept.set(x, y, top, search(vj));
+                        }
+                        to[j] = kept.lerp(vj);
+                    }
                 }
+                if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 dense = misses * 4 <= count;
                 continue;
             }
