@@ -4,14 +4,14 @@ Attribute VB_Name = "Zantrix"
 '
 '   E1:  =ZantrixNewTable("ramp", A2:A100, B2:B100)   registers the points,
 '                                                     shows the table number
-'
-' A table's ranges may be longer than the table: it ends at its last row
-' that is not blank, so A2:A100 holds a table of 20 points, and whole
-' columns (A:A, B:B) work. A blank or text cell among the table's rows is
-' #VALUE!, never the table's end: a hole in a table is a fault to see.
 '   C2:  =ZantrixY(F2, $E$1)                          the table at F2
 '   D2:  =ZantrixY(F2:F100, $E$1)                     at every cell of F2:F100,
 '                                                     in one call of the library
+'
+' A table's ranges may be longer than the table: it ends at its first blank
+' row, the ranges blank from there down, so A2:A100 may hold 20 points and
+' whole columns (A:A, B:B) work. A blank or text cell above a filled row is
+' #VALUE!, never the table's end: a hole in a table is a fault to see.
 '
 ' Given a range or an array of abscissae, ZantrixY returns an array of the
 ' same shape: it spills in Excel 365 and 2021; in older Excel, select the
@@ -188,7 +188,8 @@ End Sub
 
 ' The values of the first rows x columns cells of a range: a 2-D array, or
 ' one value for one cell.
-Private Function TopValues(ByVal cells As Object, ByVal rows As Long, ByVal columns As Long) As Variant
+Private Function TopValues(ByVal cells As Object, ByVal rows As Long, _
+                           ByVal columns As Long) As Variant
     TopValues = cells.Resize(rows, columns).Value
 End Function
 '</platform>

@@ -278,8 +278,8 @@ Private Sub TestTableEnd()
     Check stubReadCells = 6, "a whole column: only its used cells are read (" & stubReadCells & ")"
     Registers "whole columns of a sheet used far below the table", _
               InColumn(1, 1, SHEET_ROWS, 500, Array(0, 1)), InColumn(2, 1, SHEET_ROWS, 500, Array(0, 10)), 2
-    Registers "a half-filled range (A2:A100), 20 points", InColumn(1, 2, 99, 21, xs), _
-              InColumn(2, 2, 99, 21, ys), 20
+    Registers "a half-filled range (A2:A100), 20 points, the sheet used to row 60", _
+              InColumn(1, 2, 99, 60, xs), InColumn(2, 2, 99, 60, ys), 20
     Registers "a whole row (1:1), 3 points", SheetRange(1, 1, 1, 16384, 2, 3, row), _
               SheetRange(2, 1, 1, 16384, 2, 3, row), 3
     Registers "formulas showing nothing ("""") below the table", ColumnValues(9, Array(0, 1, "", "")), _
@@ -309,8 +309,8 @@ Private Sub TestTableEnd()
               CVErr(2023)
 End Sub
 
-' Where LoadZantrix looks for a workbook in each kind of place: the files
-' it tries in order when none loads.
+' One place of the workbook and one ZANTRIX_DLL: the files LoadZantrix
+' tries, in order, when none loads.
 Private Sub Tries(ByVal what As String, ByVal workbook As String, ByVal variable As String, _
                   ByVal expected As String)
     stubWorkbook = workbook
@@ -319,6 +319,9 @@ Private Sub Tries(ByVal what As String, ByVal workbook As String, ByVal variable
     Check Not LoadZantrix() And stubTried = expected, what & ": " & stubTried
 End Sub
 
+' Where LoadZantrix looks for zantrix.dll, for a workbook in each kind of
+' place (a local folder, OneDrive, SharePoint, none) with and without
+' ZANTRIX_DLL (a folder, the DLL itself), and where it stops.
 Private Sub TestLoading()
     Const ONEDRIVE As String = "https://d.docs.live.net/0123abcd/Books"
     Dim rest As String

@@ -108,20 +108,26 @@ Private Sub SheetEnd(ByVal cells As Object, lastRow As Long, lastColumn As Long)
 End Sub
 
 ' The first rows x columns cells, as Excel's Resize(rows, columns).Value:
-' blank beyond the values the range was made with.
-Private Function TopValues(ByVal cells As Object, ByVal rows As Long, ByVal columns As Long) As Variant
-    Dim known As Variant, part As Variant, i As Long, j As Long
+' blank beyond the values the range was made with. Of a read far beyond
+' them (a whole column), only the first 1,000 blank rows come back, as the
+' module takes cells left out to be blank; the read is noted whole.
+Private Function TopValues(ByVal cells As Object, ByVal rows As Long, _
+                           ByVal columns As Long) As Variant
+    Dim known As Variant, part As Variant, i As Long, j As Long, back As Long
     stubReadCells = stubReadCells + rows * columns
     known = stubRangeValues(cells.Item("values"))
-    ReDim part(1 To rows, 1 To columns)
-    For i = 1 To rows
+    back = 1000
+    If IsArray(known) Then back = back + UBound(known, 1)
+    If back > rows Then back = rows
+    ReDim part(1 To back, 1 To columns)
+    For i = 1 To back
         For j = 1 To columns
             If IsArray(known) Then
                 If i <= UBound(known, 1) And j <= UBound(known, 2) Then part(i, j) = known(i, j)
             End If
         Next j
     Next i
-    If rows = 1 And columns = 1 Then
+    If back = 1 And columns = 1 Then
         TopValues = part(1, 1)
     Else
         TopValues = part
