@@ -8,6 +8,11 @@ Attribute VB_Name = "Zantrix"
 '   D2:  =ZantrixY(F2:F100, $E$1)                     at every cell of F2:F100,
 '                                                     in one call of the library
 '
+' A table's ranges may be longer than the table: it ends at its first blank
+' row, the ranges blank from there down, so A2:A100 may hold 20 points and
+' whole columns (A:A, B:B) work. A blank or text cell above a filled row is
+' #VALUE!, never the table's end: a hole in a table is a fault to see.
+'
 ' Given a range or an array of abscissae, ZantrixY returns an array of the
 ' same shape: it spills in Excel 365 and 2021; in older Excel, select the
 ' cells and enter it as an array formula (Ctrl+Shift+Enter). A blank cell
@@ -22,8 +27,9 @@ Attribute VB_Name = "Zantrix"
 '   #NULL!   zantrix.dll could not be loaded (see LoadZantrix below)
 '   #NAME?   the table's name is empty, not text, or longer than 30 bytes
 '   #VALUE!  a point or the abscissa is blank, text, TRUE/FALSE or an error
-'   #REF!    the abscissae and ordinates differ in count, are empty, or are
-'            not one row or one column
+'            (a point: above the table's last filled row)
+'   #REF!    the ranges of abscissae and ordinates differ in size, are
+'            blank, or are not one row or one column
 '   #NUM!    30 other tables are registered: no room for a new name
 '   #N/A     the table number names no table registered in this session
 '            (for example a number typed in, or a workbook just opened and
@@ -53,8 +59,8 @@ Private Const ERR_NA As Long = 2042
 Private Const MAX_TABLES As Long = 30
 Private Const NAME_BYTES As Long = 30
 
-' Where LoadZantrix looks for x86\zantrix.dll and x64\zantrix.dll; when
-' empty, the folder of the workbook that holds this module.
+' Where LoadZantrix looks first for x86\zantrix.dll and x64\zantrix.dll;
+' when empty, the folder of the workbook that holds this module.
 Public ZantrixFolder As String
 
 ' Tables 1 to knownTables exist: NewTable gave that number (tables take the
@@ -82,6 +88,8 @@ Private Declare PtrSafe Function yTableArray Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long, ByRef count As Long, _
     ByRef y As Double) As Long
 Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal path As LongPtr) As LongPtr
+Private Declare PtrSafe Function GetEnvironmentVariableW Lib "kernel32" ( _
+    ByVal name As LongPtr, ByVal buffer As LongPtr, ByVal size As Long) As Long
 #Else
 Private Declare Function NewTable Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef y As Double, ByRef n As Long, _
@@ -92,30 +100,27 @@ Private Declare Function yTableArray Lib "zantrix.dll" ( _
     ByRef x As Double, ByRef number As Long, ByRef count As Long, _
     ByRef y As Double) As Long
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal path As Long) As Long
+Private Declare Function GetEnvironmentVariableW Lib "kernel32" ( _
+    ByVal name As Long, ByVal buffer As Long, ByVal size As Long) As Long
 #End If
 
-' Loads the zantrix.dll of Office's bitness, x64\zantrix.dll in 64-bit
-' Office and x86\zantrix.dll in 32-bit Office, from ZantrixFolder or the
-' workbook's folder; failing that, the zantrix.dll Windows finds (beside
-' Excel, on PATH). Once a zantrix.dll is loaded, every Declare above calls
-' it: Windows binds "zantrix.dll" to the module of that name already in the
-' process. (So two workbooks share one library and its 30 tables.)
-Private Function LoadZantrix() As Boolean
-    Dim folder As String, file As String
-    folder = ZantrixFolder
-    If folder = "" Then folder = WorkbookFolder()
+' Loads a DLL by its full path (or, for a bare name, wherever Windows finds
+' it: beside Excel, on PATH). Once a zantrix.dll is loaded, every Declare
+' above calls it: Windows binds "zantrix.dll" to the module of that name
+' already in the process. (So two workbooks share one library and its 30
+' tables.) A DLL of the other bitness does not load.
+Private Function LoadDll(ByVal file As String) As Boolean
+    LoadDll = LoadLibraryW(StrPtr(file)) <> 0
+End Function
+
+' The folder of Office's bitness in the Windows ZIP: x64 for the 64-bit
+' DLL, x86 for the 32-bit one.
+Private Function BitnessFolder() As String
 #If Win64 Then
-    file = folder & "\x64\zantrix.dll"
+    BitnessFolder = "x64"
 #Else
-    file = folder & "\x86\zantrix.dll"
+    BitnessFolder = "x86"
 #End If
-    If folder <> "" Then
-        If LoadLibraryW(StrPtr(file)) <> 0 Then
-            LoadZantrix = True
-            Exit Function
-        End If
-    End If
-    LoadZantrix = LoadLibraryW(StrPtr("zantrix.dll")) <> 0
 End Function
 
 ' Table `number` at x(0 To count-1) into y(0 To count-1), in one call:
@@ -132,25 +137,132 @@ Private Function AnsiLength(ByVal s As String) As Long
     AnsiLength = LenB(StrConv(s, vbFromUnicode))
 End Function
 
-' The folder of the workbook that holds this module ("" outside Excel:
-' other Office programs set ZantrixFolder instead).
+' The folder of the workbook that holds this module: a URL for a workbook
+' opened from OneDrive or SharePoint, "" for one never saved, and "" outside
+' Excel (other Office programs set ZantrixFolder instead).
 Private Function WorkbookFolder() As String
     Dim app As Object
     On Error Resume Next
     Set app = Application
     WorkbookFolder = app.ThisWorkbook.Path
 End Function
+
+' Excel's folder of add-ins for this user (%APPDATA%\Microsoft\AddIns\),
+' "" outside Excel.
+Private Function AddInFolder() As String
+    Dim app As Object
+    On Error Resume Next
+    Set app = Application
+    AddInFolder = app.UserLibraryPath
+End Function
+
+' The environment variable ZANTRIX_DLL as Excel started with it, "" when
+' unset. Read through the wide API: VBA's Environ would turn characters
+' beyond the ANSI code page of a path into question marks.
+Private Function DllVariable() As String
+    Dim size As Long, value As String
+    size = GetEnvironmentVariableW(StrPtr("ZANTRIX_DLL"), 0, 0)
+    If size <= 1 Then Exit Function ' unset, or empty (the size counts the final zero)
+    value = String$(size, vbNullChar)
+    size = GetEnvironmentVariableW(StrPtr("ZANTRIX_DLL"), StrPtr(value), size)
+    DllVariable = Left$(value, size)
+End Function
+
+' A range's first row and column, and its size in rows and columns.
+Private Sub RangeShape(ByVal cells As Object, row As Long, column As Long, rows As Long, _
+                       columns As Long)
+    row = cells.Row
+    column = cells.Column
+    rows = cells.Rows.Count
+    columns = cells.Columns.Count
+End Sub
+
+' The last row and column of the used range of a range's worksheet: every
+' cell that holds anything lies above and left of them.
+Private Sub SheetEnd(ByVal cells As Object, lastRow As Long, lastColumn As Long)
+    Dim used As Object
+    Set used = cells.Worksheet.UsedRange
+    lastRow = used.Row + used.Rows.Count - 1
+    lastColumn = used.Column + used.Columns.Count - 1
+End Sub
+
+' The values of the first rows x columns cells of a range: a 2-D array, or
+' one value for one cell.
+Private Function TopValues(ByVal cells As Object, ByVal rows As Long, _
+                           ByVal columns As Long) As Variant
+    TopValues = cells.Resize(rows, columns).Value
+End Function
 '</platform>
+
+' Loads the zantrix.dll of Office's bitness (x64\zantrix.dll in 64-bit
+' Office, x86\zantrix.dll in 32-bit Office) from the first place that has
+' one, in this order:
+'   1. ZantrixFolder, or when it is empty the workbook's folder, unless that
+'      is a URL (a workbook on OneDrive or SharePoint) or the workbook was
+'      never saved;
+'   2. the environment variable ZANTRIX_DLL: the full path of a zantrix.dll
+'      (a name ending in .dll), or a folder, which may hold x86\ and x64\
+'      as the Windows ZIP lays them out or zantrix.dll itself;
+'   3. Excel's folder of add-ins;
+'   4. the zantrix.dll Windows finds (beside Excel, on PATH).
+Private Function LoadZantrix() As Boolean
+    Dim folder As String, setting As String
+    folder = ZantrixFolder
+    If folder = "" Then folder = WorkbookFolder()
+    LoadZantrix = True
+    If Not IsUrl(folder) Then
+        If LoadFromFolder(folder, False) Then Exit Function
+    End If
+    setting = Unquoted(DllVariable())
+    If LCase$(Right$(setting, 4)) = ".dll" Then
+        If LoadDll(setting) Then Exit Function
+    ElseIf LoadFromFolder(setting, True) Then
+        Exit Function
+    End If
+    If LoadFromFolder(AddInFolder(), False) Then Exit Function
+    LoadZantrix = LoadDll("zantrix.dll")
+End Function
+
+' Loads folder\x64\zantrix.dll (or x86), and failing that, if alsoFlat,
+' folder\zantrix.dll. Nothing for an empty folder.
+Private Function LoadFromFolder(ByVal folder As String, ByVal alsoFlat As Boolean) As Boolean
+    If folder = "" Then Exit Function
+    If Right$(folder, 1) <> "\" Then folder = folder & "\"
+    LoadFromFolder = LoadDll(folder & BitnessFolder() & "\zantrix.dll")
+    If alsoFlat And Not LoadFromFolder Then LoadFromFolder = LoadDll(folder & "zantrix.dll")
+End Function
+
+' A workbook's Path that is a web address, as Excel gives it for a workbook
+' on OneDrive or SharePoint (even one synchronised to a local folder):
+' Windows loads no DLL from there.
+Private Function IsUrl(ByVal path As String) As Boolean
+    Dim head As String
+    head = LCase$(Left$(path, 8))
+    IsUrl = (head = "https://") Or (Left$(head, 7) = "http://")
+End Function
+
+' A path without its surrounding blanks and double quotes (Explorer's "Copy
+' as path" adds quotes; a variable set from a command line may keep them).
+Private Function Unquoted(ByVal path As String) As String
+    path = Trim$(path)
+    If Len(path) >= 2 And Left$(path, 1) = """" And Right$(path, 1) = """" Then
+        path = Trim$(Mid$(path, 2, Len(path) - 2))
+    End If
+    Unquoted = path
+End Function
 
 ' Registers the points of two ranges or arrays (xs the abscissae, rising;
 ' ys the ordinates) under a name and returns the table number, 1 to 30, or
 ' one of the error values above. Registering a name again replaces its
 ' points and keeps its number. As a worksheet function it takes the ranges
 ' themselves, so that Excel calls it again when they change.
+' The two ranges have the same size; the table is their rows down to the
+' last one in which either holds anything (see TableLength), and every
+' cell of these rows must hold a number.
 Public Function ZantrixNewTable(ByVal tableName As Variant, ByVal xs As Variant, _
                                 ByVal ys As Variant) As Variant
-    Dim x() As Double, y() As Double
-    Dim n As Long, ny As Long, number As Long, bytes As Long, label As String
+    Dim x() As Double, y() As Double, xv As Variant, yv As Variant
+    Dim n As Long, nx As Long, ny As Long, number As Long, bytes As Long, label As String
     If IsObject(tableName) Then tableName = ValueOf(tableName)
     If VarType(tableName) <> vbString Then
         ZantrixNewTable = CVErr(ERR_NAME)
@@ -165,14 +277,21 @@ Public Function ZantrixNewTable(ByVal tableName As Variant, ByVal xs As Variant,
         ZantrixNewTable = CVErr(ERR_NAME)
         Exit Function
     End If
-    n = ToDoubles(xs, x)
-    ny = ToDoubles(ys, y)
-    If n = -1 Or ny = -1 Then
-        ZantrixNewTable = CVErr(ERR_VALUE)
+    xv = CellValues(xs, nx)
+    yv = CellValues(ys, ny)
+    If nx < 0 Or nx <> ny Then
+        ZantrixNewTable = CVErr(ERR_REF)
         Exit Function
     End If
-    If n <> ny Or n < 1 Then
+    n = TableLength(xv)
+    ny = TableLength(yv)
+    If ny > n Then n = ny
+    If n < 1 Then
         ZantrixNewTable = CVErr(ERR_REF)
+        Exit Function
+    End If
+    If Not ToDoubles(xv, n, x) Or Not ToDoubles(yv, n, y) Then
+        ZantrixNewTable = CVErr(ERR_VALUE)
         Exit Function
     End If
     If Not LibraryReady() Then
@@ -333,51 +452,106 @@ Private Function IsNumber(ByVal value As Variant) As Boolean
     End Select
 End Function
 
-' Copies the values of a range or array that forms one row or one column
-' (a 1-D array, a 2-D array of one row or one column, a single value) into
-' v(0 To n-1) and returns n. Returns -1 if one of them is not a number
-' (blank, text, TRUE/FALSE, an error): never a silent 0. Returns -2 for a
-' block of several rows and columns, or an array of more dimensions.
-Private Function ToDoubles(values As Variant, v() As Double) As Long
-    Dim n As Long, k As Long, item As Variant
-    If IsObject(values) Then values = ValueOf(values)
+' The values of a range's cells, and its size in rows and columns. Only the
+' cells up to the last used row and column of its worksheet are read: a
+' whole column is 1,048,576 cells, nearly all of them blank beyond these.
+' So the values may be fewer than the range's cells (one value for one
+' cell, Empty for none); the cells left out are blank.
+Private Function UsedValues(ByVal cells As Object, rows As Long, columns As Long) As Variant
+    Dim row As Long, column As Long, lastRow As Long, lastColumn As Long
+    Dim usedRows As Long, usedColumns As Long
+    RangeShape cells, row, column, rows, columns
+    SheetEnd cells, lastRow, lastColumn
+    usedRows = lastRow - row + 1
+    usedColumns = lastColumn - column + 1
+    If usedRows > rows Then usedRows = rows
+    If usedColumns > columns Then usedColumns = columns
+    If usedRows < 1 Or usedColumns < 1 Then
+        UsedValues = Empty
+    Else
+        UsedValues = TopValues(cells, usedRows, usedColumns)
+    End If
+End Function
+
+' The values of a range (see UsedValues: perhaps fewer than its cells, the
+' rest blank) or an array, with the number of its cells in `cells`: 1 for
+' a single value, -2 for a block of several rows and columns or an array
+' of more dimensions.
+Private Function CellValues(ByVal values As Variant, cells As Long) As Variant
+    Dim rows As Long, columns As Long
+    If IsObject(values) Then
+        CellValues = UsedValues(values, rows, columns)
+    ElseIf Not IsArray(values) Then
+        CellValues = values
+        rows = 1
+        columns = 1
+    Else
+        CellValues = values
+        Select Case Rank(values)
+        Case 1
+            rows = UBound(values) - LBound(values) + 1
+            columns = 1
+        Case 2
+            rows = UBound(values, 1) - LBound(values, 1) + 1
+            columns = UBound(values, 2) - LBound(values, 2) + 1
+        Case Else
+            cells = -2
+            Exit Function
+        End Select
+    End If
+    If rows > 1 And columns > 1 Then
+        cells = -2
+    Else
+        cells = rows * columns
+    End If
+End Function
+
+' How many of the first values of a row or column make a table: all up to
+' the last one that is not blank, 0 if all are. The blank ones after it
+' are the unused end of a range (A2:A100 for 20 points, A:A); a blank one
+' before it is a hole in the table, which ToDoubles refuses.
+Private Function TableLength(values As Variant) As Long
+    Dim item As Variant, k As Long
     If Not IsArray(values) Then
-        If Not IsNumber(values) Then
-            ToDoubles = -1
-            Exit Function
-        End If
-        ReDim v(0 To 0)
-        v(0) = CDbl(values)
-        ToDoubles = 1
+        If Not IsBlank(values) Then TableLength = 1
         Exit Function
     End If
-    Select Case Rank(values)
-    Case 1
-        n = UBound(values) - LBound(values) + 1
-    Case 2
-        n = (UBound(values, 1) - LBound(values, 1) + 1) * (UBound(values, 2) - LBound(values, 2) + 1)
-        If UBound(values, 1) <> LBound(values, 1) And UBound(values, 2) <> LBound(values, 2) Then
-            ToDoubles = -2
-            Exit Function
-        End If
-    Case Else
-        ToDoubles = -2
-        Exit Function
-    End Select
-    If n < 1 Then
-        ToDoubles = 0
-        Exit Function
-    End If
-    ReDim v(0 To n - 1)
     For Each item In values
-        If Not IsNumber(item) Then
-            ToDoubles = -1
-            Exit Function
+        k = k + 1
+        If Not IsBlank(item) Then TableLength = k
+    Next item
+End Function
+
+' A cell that shows nothing: empty, or a formula's empty text ("").
+Private Function IsBlank(ByVal value As Variant) As Boolean
+    If IsEmpty(value) Then
+        IsBlank = True
+    ElseIf VarType(value) = vbString Then
+        IsBlank = (Len(value) = 0)
+    End If
+End Function
+
+' Copies the first n values of a row or column (a 1-D array, a 2-D array
+' of one row or one column, a single value) into v(0 To n-1). Returns False
+' if one of them is not a number (blank, text, TRUE/FALSE, an error) or
+' missing: never a silent 0.
+Private Function ToDoubles(values As Variant, ByVal n As Long, v() As Double) As Boolean
+    Dim k As Long, item As Variant
+    ReDim v(0 To n - 1)
+    If Not IsArray(values) Then
+        If IsNumber(values) And n = 1 Then
+            v(0) = CDbl(values)
+            ToDoubles = True
         End If
+        Exit Function
+    End If
+    For Each item In values
+        If k = n Then Exit For
+        If Not IsNumber(item) Then Exit Function
         v(k) = CDbl(item)
         k = k + 1
     Next item
-    ToDoubles = n
+    ToDoubles = (k = n)
 End Function
 
 ' The number of dimensions of an array (0 for none): UBound fails beyond

@@ -26,8 +26,24 @@ Private Function Listed(v() As Double, ByVal n As Long) As String
     Next k
 End Function
 
-' ToDoubles: every shape a range or array comes in, and every kind of
-' value that is not a number.
+' One range's points as ZantrixNewTable reads them: their number, -1 if
+' one of them is not a number, -2 if the range is not one row or column.
+Private Function Points(ByVal values As Variant, v() As Double) As Long
+    Dim n As Long, cells As Long
+    values = CellValues(values, cells)
+    If cells < 0 Then
+        Points = -2
+        Exit Function
+    End If
+    n = TableLength(values)
+    Points = n
+    If n > 0 Then
+        If Not ToDoubles(values, n, v) Then Points = -1
+    End If
+End Function
+
+' Every shape a range or array comes in, and every kind of value that is
+' not a number.
 Private Sub TestShapes()
     Dim v() As Double
     Dim row(1 To 1, 1 To 3) As Variant, column(1 To 3, 1 To 1) As Variant
@@ -38,23 +54,26 @@ Private Sub TestShapes()
         column(k, 1) = -k
         zeroBased(k - 1) = k
     Next k
-    Check ToDoubles(row, v) = 3 And Listed(v, 3) = "1.5 3 4.5 ", "a row (1xN, Range(""A1:C1"").Value)"
-    Check ToDoubles(column, v) = 3 And Listed(v, 3) = "-1 -2 -3 ", "a column (Nx1)"
-    Check ToDoubles(Array(0, 1, 2), v) = 3 And Listed(v, 3) = "0 1 2 ", "a 1-D Variant array"
-    Check ToDoubles(zeroBased, v) = 3 And Listed(v, 3) = "1 2 3 ", "a 1-D Double array"
-    Check ToDoubles(7, v) = 1 And v(0) = 7, "a single value (a one-cell range)"
-    Check ToDoubles(Array(CDate(2), CLng(3), CInt(4), CCur(5), CSng(6)), v) = 5, _
+    Check Points(row, v) = 3 And Listed(v, 3) = "1.5 3 4.5 ", "a row (1xN, Range(""A1:C1"").Value)"
+    Check Points(column, v) = 3 And Listed(v, 3) = "-1 -2 -3 ", "a column (Nx1)"
+    Check Points(Array(0, 1, 2), v) = 3 And Listed(v, 3) = "0 1 2 ", "a 1-D Variant array"
+    Check Points(zeroBased, v) = 3 And Listed(v, 3) = "1 2 3 ", "a 1-D Double array"
+    Check Points(7, v) = 1 And v(0) = 7, "a single value (a one-cell range)"
+    Check Points(Array(CDate(2), CLng(3), CInt(4), CCur(5), CSng(6)), v) = 5, _
           "dates, Long, Integer, Currency and Single are numbers"
-    Check ToDoubles(Array(), v) = 0, "an empty array has no points"
-    Check ToDoubles(block, v) = -2, "a block of several rows and columns is refused"
-    Check ToDoubles(cube, v) = -2, "an array of three dimensions is refused"
-    Check ToDoubles(Array(1, Empty, 3), v) = -1, "a blank cell is not 0"
-    Check ToDoubles(Array(1, "2", 3), v) = -1, "text, even of digits, is not a number"
-    Check ToDoubles(Array(1, True), v) = -1, "TRUE is not a number"
-    Check ToDoubles(Array(1, CVErr(2042)), v) = -1, "an error cell is not a number"
-    Check ToDoubles(Empty, v) = -1, "a single blank cell is not a number"
+    Check Points(Array(), v) = 0, "an empty array has no points"
+    Check Points(block, v) = -2, "a block of several rows and columns is refused"
+    Check Points(cube, v) = -2, "an array of three dimensions is refused"
+    Check Points(Array(1, Empty, 3), v) = -1, "a blank cell is not 0"
+    Check Points(Array(1, "2", 3), v) = -1, "text, even of digits, is not a number"
+    Check Points(Array(1, True), v) = -1, "TRUE is not a number"
+    Check Points(Array(1, CVErr(2042)), v) = -1, "an error cell is not a number"
+    Check Points(Empty, v) = 0, "a single blank cell holds no points"
     column(2, 1) = Empty
-    Check ToDoubles(column, v) = -1, "a blank cell inside a column"
+    Check Points(column, v) = -1, "a blank cell inside a column"
+    Check Points(Array(1, 2, Empty, ""), v) = 2 And Listed(v, 2) = "1 2 ", _
+          "blanks and empty texts after the last number are not points"
+    Check Points(Array(Empty, 1), v) = -1, "a blank before the first number is not 0"
 End Sub
 
 ' ZantrixNewTable: each fault its own error value, and what the library
@@ -185,6 +204,158 @@ Private Sub TestArrays()
     Check ZantrixY(0.5, 1) = 1000.5, "a single value still goes to yTable"
 End Sub
 
+' A column of `rows` cells, as a range's Value gives it: the values of top
+' in its first cells, the rest blank.
+Private Function ColumnValues(ByVal rows As Long, ByVal top As Variant) As Variant
+    Dim cells As Variant, k As Long
+    ReDim cells(1 To rows, 1 To 1)
+    For k = 0 To UBound(top)
+        cells(k + 1, 1) = top(k)
+    Next k
+    ColumnValues = cells
+End Function
+
+' A worksheet range (see the stubs' RangeShape): rows x columns cells from
+' row, column, on a sheet used down to lastRow and right to lastColumn,
+' with values (a 2-D array from the range's first cell) in its cells.
+Private Function SheetRange(ByVal row As Long, ByVal column As Long, ByVal rows As Long, _
+                            ByVal columns As Long, ByVal lastRow As Long, _
+                            ByVal lastColumn As Long, ByVal values As Variant) As Object
+    Dim cells As New Collection
+    cells.Add row, "row"
+    cells.Add column, "column"
+    cells.Add rows, "rows"
+    cells.Add columns, "columns"
+    cells.Add lastRow, "lastRow"
+    cells.Add lastColumn, "lastColumn"
+    stubRanges = stubRanges + 1
+    stubRangeValues(stubRanges) = values
+    cells.Add stubRanges, "values"
+    Set SheetRange = cells
+End Function
+
+' Part of a column on a sheet of two used columns: `rows` cells from
+' `row` down (SHEET_ROWS from 1: the whole column), the sheet used down to
+' lastRow, the values of top from its first cell.
+Private Function InColumn(ByVal column As Long, ByVal row As Long, ByVal rows As Long, _
+                          ByVal lastRow As Long, ByVal top As Variant) As Object
+    If UBound(top) < 0 Then
+        Set InColumn = SheetRange(row, column, rows, 1, lastRow, 2, Empty)
+    Else
+        Set InColumn = SheetRange(row, column, rows, 1, lastRow, 2, ColumnValues(UBound(top) + 1, top))
+    End If
+End Function
+
+' One registration of points in ranges longer than the table: `expected`
+' is the number of points that reach the library, or an error value.
+Private Sub Registers(ByVal what As String, ByVal xs As Variant, ByVal ys As Variant, _
+                      ByVal expected As Variant)
+    Dim r As Variant
+    stubLastN = -1
+    r = ZantrixNewTable("ends", xs, ys)
+    If IsError(expected) Then
+        Check IsErr(r, CLng(expected)), what & ": " & CStr(r)
+    Else
+        Check Not IsError(r) And stubLastN = expected, what & ": " & CStr(r) & ", " & stubLastN & " points"
+    End If
+End Sub
+
+' Where a table in a longer range ends: at its last row that holds
+' anything. A blank or text cell above it is a hole in the table, never
+' its end. Of a range, only the cells of the sheet's used rows and columns
+' are read.
+Private Sub TestTableEnd()
+    Const SHEET_ROWS As Long = 1048576
+    Dim xs(0 To 19) As Variant, ys(0 To 19) As Variant, k As Long, row(1 To 1, 1 To 3) As Variant
+    For k = 0 To 19
+        xs(k) = k
+        ys(k) = 10 * k
+    Next k
+    row(1, 1) = 1: row(1, 2) = 2: row(1, 3) = 3
+    stubReadCells = 0
+    Registers "a whole column (A:A, B:B), 3 points", InColumn(1, 1, SHEET_ROWS, 3, Array(0, 1, 2)), _
+              InColumn(2, 1, SHEET_ROWS, 3, Array(0, 10, 20)), 3
+    Check stubReadCells = 6, "a whole column: only its used cells are read (" & stubReadCells & ")"
+    Registers "whole columns of a sheet used far below the table", _
+              InColumn(1, 1, SHEET_ROWS, 500, Array(0, 1)), InColumn(2, 1, SHEET_ROWS, 500, Array(0, 10)), 2
+    Registers "a half-filled range (A2:A100), 20 points, the sheet used to row 60", _
+              InColumn(1, 2, 99, 60, xs), InColumn(2, 2, 99, 60, ys), 20
+    Registers "a whole row (1:1), 3 points", SheetRange(1, 1, 1, 16384, 2, 3, row), _
+              SheetRange(2, 1, 1, 16384, 2, 3, row), 3
+    Registers "formulas showing nothing ("""") below the table", ColumnValues(9, Array(0, 1, "", "")), _
+              ColumnValues(9, Array(0, 10, "", "")), 2
+    Registers "a VBA array ending in Empty", Array(0, 1, Empty), Array(5, 6, Empty), 2
+    Registers "a blank x inside a whole column: #VALUE!", InColumn(1, 1, SHEET_ROWS, 3, Array(0, Empty, 2)), _
+              InColumn(2, 1, SHEET_ROWS, 3, Array(0, 10, 20)), CVErr(2015)
+    Registers "a blank row inside the table: #VALUE!", ColumnValues(99, Array(0, Empty, 2)), _
+              ColumnValues(99, Array(0, Empty, 20)), CVErr(2015)
+    Registers "a blank y in the table's last row: #VALUE!", ColumnValues(99, Array(0, 1, 2)), _
+              ColumnValues(99, Array(0, 10)), CVErr(2015)
+    Registers "a text x inside a whole column: #VALUE!", InColumn(1, 1, SHEET_ROWS, 3, Array(0, "1", 2)), _
+              InColumn(2, 1, SHEET_ROWS, 3, Array(0, 10, 20)), CVErr(2015)
+    Registers "a note below the table's blank rows: #VALUE!", ColumnValues(99, Array(0, 1, Empty, "source")), _
+              ColumnValues(99, Array(0, 10)), CVErr(2015)
+    Registers "a heading in the first row: #VALUE!", ColumnValues(99, Array("x", 0, 1)), _
+              ColumnValues(99, Array("y", 0, 10)), CVErr(2015)
+    Registers "a blank first row: #VALUE!", ColumnValues(99, Array(Empty, 0, 1)), _
+              ColumnValues(99, Array(Empty, 0, 10)), CVErr(2015)
+    Registers "ranges a row apart (A2:A100, B3:B101): #VALUE!", InColumn(1, 2, 99, 21, xs), _
+              InColumn(2, 3, 99, 21, ys), CVErr(2015)
+    Registers "ranges below the used rows: #REF!", InColumn(1, 200, 99, 21, Array()), _
+              InColumn(2, 200, 99, 21, Array()), CVErr(2023)
+    Registers "blank columns: #REF!", ColumnValues(99, Array()), ColumnValues(99, Array()), CVErr(2023)
+    Registers "ranges of different sizes (A:A, B2:B1048576): #REF!", _
+              InColumn(1, 1, SHEET_ROWS, 3, Array(0, 1)), InColumn(2, 2, SHEET_ROWS - 1, 3, Array(0, 10)), _
+              CVErr(2023)
+End Sub
+
+' One place of the workbook and one ZANTRIX_DLL: the files LoadZantrix
+' tries, in order, when none loads.
+Private Sub Tries(ByVal what As String, ByVal workbook As String, ByVal variable As String, _
+                  ByVal expected As String)
+    stubWorkbook = workbook
+    stubVariable = variable
+    stubTried = ""
+    Check Not LoadZantrix() And stubTried = expected, what & ": " & stubTried
+End Sub
+
+' Where LoadZantrix looks for zantrix.dll, for a workbook in each kind of
+' place (a local folder, OneDrive, SharePoint, none) with and without
+' ZANTRIX_DLL (a folder, the DLL itself), and where it stops.
+Private Sub TestLoading()
+    Const ONEDRIVE As String = "https://d.docs.live.net/0123abcd/Books"
+    Dim rest As String
+    stubLoadable = False
+    stubAddIns = "C:\Users\u\AppData\Roaming\Microsoft\AddIns\"
+    rest = stubAddIns & "x64\zantrix.dll|zantrix.dll|"
+    Tries "a workbook in a local folder", "C:\Books", "", "C:\Books\x64\zantrix.dll|" & rest
+    Tries "a workbook on OneDrive, no ZANTRIX_DLL", ONEDRIVE, "", rest
+    Tries "a workbook on SharePoint, ZANTRIX_DLL a folder", _
+          "https://contoso.sharepoint.com/sites/lab/Shared Documents", "D:\zantrix", _
+          "D:\zantrix\x64\zantrix.dll|D:\zantrix\zantrix.dll|" & rest
+    Tries "a workbook on OneDrive, ZANTRIX_DLL the DLL", ONEDRIVE, "D:\zantrix\x64\zantrix.dll", _
+          "D:\zantrix\x64\zantrix.dll|" & rest
+    Tries "HTTP://, ZANTRIX_DLL in quotes and blanks", "HTTP://intranet/books", _
+          " ""D:\My tools\Zantrix.DLL"" ", "D:\My tools\Zantrix.DLL|" & rest
+    Tries "a local workbook without the DLL, then ZANTRIX_DLL (a folder ending in \)", _
+          "\\server\share\Books", "D:\zantrix\", _
+          "\\server\share\Books\x64\zantrix.dll|D:\zantrix\x64\zantrix.dll|D:\zantrix\zantrix.dll|" & rest
+    Tries "a workbook never saved", "", "", rest
+    ZantrixFolder = "E:\lib"
+    Tries "ZantrixFolder instead of the workbook's folder", ONEDRIVE, "", "E:\lib\x64\zantrix.dll|" & rest
+    ZantrixFolder = ""
+    stubAddIns = ""
+    Tries "outside Excel (no add-ins folder)", "", "", "zantrix.dll|"
+    stubDlls = "|D:\zantrix\zantrix.dll|"
+    stubWorkbook = ONEDRIVE
+    stubVariable = "D:\zantrix"
+    stubTried = ""
+    Check LoadZantrix() And stubTried = "D:\zantrix\x64\zantrix.dll|D:\zantrix\zantrix.dll|", _
+          "the first file that loads ends the search"
+    stubDlls = ""
+    stubLoadable = True
+End Sub
+
 Sub Main
     report = FreeFile
     Open "OUTPUT_FILE" For Output As #report
@@ -193,6 +364,8 @@ Sub Main
     TestRegistration
     TestEvaluation
     TestArrays
+    TestTableEnd
+    TestLoading
     Print #report, IIf(failures = 0, "done", "done with failures")
     Close #report
     Exit Sub

@@ -4,6 +4,14 @@
 ' module's own logic runs unchanged around them.
 Public stubLoadable As Boolean
 Public stubLoads As Long
+Public stubDlls As String
+Public stubTried As String
+Public stubWorkbook As String
+Public stubAddIns As String
+Public stubVariable As String
+Public stubReadCells As Long
+Public stubRangeValues(1 To 100) As Variant
+Public stubRanges As Long
 Public stubFull As Boolean
 Public stubTables As Long
 Public stubLastN As Long
@@ -57,9 +65,73 @@ Private Function TableAtArray(x() As Double, ByVal number As Long, ByVal count A
     If number >= 1 And number <= stubTables And count > 0 Then TableAtArray = count
 End Function
 
-Private Function LoadZantrix() As Boolean
+' Loading: every file tried is noted in stubTried (each followed by "|");
+' one loads if stubLoadable is set or it is among stubDlls ("|a|b|").
+Private Function LoadDll(ByVal file As String) As Boolean
     stubLoads = stubLoads + 1
-    LoadZantrix = stubLoadable
+    stubTried = stubTried & file & "|"
+    LoadDll = stubLoadable Or InStr(stubDlls, "|" & file & "|") > 0
+End Function
+
+Private Function BitnessFolder() As String
+    BitnessFolder = "x64"
+End Function
+
+Private Function WorkbookFolder() As String
+    WorkbookFolder = stubWorkbook
+End Function
+
+Private Function AddInFolder() As String
+    AddInFolder = stubAddIns
+End Function
+
+Private Function DllVariable() As String
+    DllVariable = stubVariable
+End Function
+
+' Worksheet ranges, as the tests make them (see SheetRange there): a
+' Collection of the range's first row and column, its size, the last used
+' row and column of its worksheet, and the index in stubRangeValues of the
+' values of its cells (LibreOffice's Collection keeps no arrays). Every
+' read is noted: its cells add to stubReadCells.
+Private Sub RangeShape(ByVal cells As Object, row As Long, column As Long, rows As Long, _
+                       columns As Long)
+    row = cells.Item("row")
+    column = cells.Item("column")
+    rows = cells.Item("rows")
+    columns = cells.Item("columns")
+End Sub
+
+Private Sub SheetEnd(ByVal cells As Object, lastRow As Long, lastColumn As Long)
+    lastRow = cells.Item("lastRow")
+    lastColumn = cells.Item("lastColumn")
+End Sub
+
+' The first rows x columns cells, as Excel's Resize(rows, columns).Value:
+' blank beyond the values the range was made with. Of a read far beyond
+' them (a whole column), only the first 1,000 blank rows come back, as the
+' module takes cells left out to be blank; the read is noted whole.
+Private Function TopValues(ByVal cells As Object, ByVal rows As Long, _
+                           ByVal columns As Long) As Variant
+    Dim known As Variant, part As Variant, i As Long, j As Long, back As Long
+    stubReadCells = stubReadCells + rows * columns
+    known = stubRangeValues(cells.Item("values"))
+    back = 1000
+    If IsArray(known) Then back = back + UBound(known, 1)
+    If back > rows Then back = rows
+    ReDim part(1 To back, 1 To columns)
+    For i = 1 To back
+        For j = 1 To columns
+            If IsArray(known) Then
+                If i <= UBound(known, 1) And j <= UBound(known, 2) Then part(i, j) = known(i, j)
+            End If
+        Next j
+    Next i
+    If back = 1 And columns = 1 Then
+        TopValues = part(1, 1)
+    Else
+        TopValues = part
+    End If
 End Function
 
 ' LibreOffice's StrConv does not make VBA's ANSI byte string; the tests use
