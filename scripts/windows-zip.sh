@@ -4,6 +4,9 @@
 #   build/windows/zantrix-VERSION-windows.zip
 #     x86\ x64\          zantrix.dll and zantrix-eval.exe, stripped
 #     include\ lib\x86\ lib\x64\ vba\ labview\ examples\
+#     python\            the Python wheels, zantrix.dll inside:
+#                        zantrix-VERSION-py3-none-win32.whl (x86),
+#                        zantrix-VERSION-py3-none-win_amd64.whl (x64)
 #     README.txt LICENSE.txt CHANGELOG.md
 #   build/windows/zantrix-VERSION-windows-debug.zip
 #     x86\zantrix.dll.debug x64\zantrix.dll.debug
@@ -31,6 +34,13 @@ for pair in win32:x86 win64:x64; do
     cp "$tree/lib/zantrix.lib" "$tree/lib/zantrix.dll.a" "$tree/lib/zantrix.def" "$dist/lib/$arch/"
     cp "build/$preset/zantrix.dll.debug" "$stage/$top-debug/$arch/"
 done
+mkdir -p "$dist/python"
+for pair in x86:win32 x64:win_amd64; do
+    arch=${pair%%:*} platform=${pair#*:}
+    /usr/bin/python3 python/make_wheel.py --library "$dist/$arch/zantrix.dll" \
+        --out "$stage/wheel-$arch" --platform "$platform" >/dev/null
+    mv "$stage/wheel-$arch"/zantrix-*.whl "$dist/python/"
+done
 tree=$stage/install-x64
 cp -r "$tree/include" "$dist/include"
 mkdir -p "$dist/vba" "$dist/labview"
@@ -48,4 +58,8 @@ sed 's/\r*$/\r/' examples/hosts/vba/Zantrix.bas >"$dist/vba/Zantrix.bas"
 (cd "$stage" && cmake -E tar cf "../$top-debug.zip" --format=zip "$top-debug")
 rm -rf "$stage"
 bash tests/host/windows_zip_test.sh "$out/$top.zip" "$out/$top-debug.zip" "$top"
+wheels=$(mktemp -d)
+(cd "$wheels" && cmake -E tar xf "$OLDPWD/$out/$top.zip" "$top/python")
+/usr/bin/python3 tests/host/wheel_check.py "$wheels/$top/python"/*.whl
+rm -rf "$wheels"
 echo "$out/$top.zip and $out/$top-debug.zip"
