@@ -24,10 +24,9 @@ extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const doub
 
 namespace {
 
-// Every case but the common one, out of line so that yTable itself needs
-// no stack frame: the first-call check, then tablecalc. (yTable has already
-// found no quick evaluation, so there is none to look for again; a table
-// registered meanwhile gives tablecalc the same bits.)
+// yTable's other cases, out of line so that yTable itself needs no stack
+// frame. A table registered since yTable looked gives tablecalc the same
+// bits as its quick evaluation would.
 [[gnu::noinline]] double firstcallvalue(const double* x, const int32_t* number) {
     firstcall();
     return calcvalue(x, number);
@@ -36,11 +35,8 @@ namespace {
 } // namespace
 
 extern "C" ZANTRIX_API double ZANTRIX_CALL yTable(const double* x, const int32_t* number) {
-    // What tablecalc gives for one abscissa into a 1-by-1 output, computed
-    // in place: no views, no result cell, nothing shared between threads.
-    // The common case, an ordered table, skips the first-call check: a
-    // registered table means NewTable has run, and with it the first-call
-    // set-up, so the check could only find it done.
+    // A table with a quick evaluation was registered by NewTable, which did
+    // the first-call set-up: only the other cases check for it.
     return tablevalue<firstcallvalue>(x, number);
 }
 

@@ -20,8 +20,8 @@ echo "== win32 guest image"
 cmake/win32-guest/image.sh >/dev/null
 
 # native and the cross builds; asan: the whole suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer; tsan: the concurrency tests under
-# ThreadSanitizer.
+# and UndefinedBehaviorSanitizer; tsan: the concurrency and export tests
+# under ThreadSanitizer.
 for preset in native linux-i386 linux-i386-qemu win64 win32 asan tsan; do
     echo "== $preset"
     cmake --preset "$preset"

@@ -11,11 +11,10 @@ namespace zantrix {
 
 namespace {
 
-// v, a signalling NaN made quiet (its payload kept). Every other result
-// comes out of arithmetic, which quietens NaN; a one-point table's is its
-// ordinate itself, and a 32-bit x87 return would quieten that in yTable but
-// not in an array: quiet everywhere, every build and export give the same
-// bits.
+// v, made quiet if it is a signalling NaN (its payload kept). A one-point
+// table's result is its ordinate, not arithmetic's, and a 32-bit x87 return
+// would quieten it in yTable but not in yTableArray: quiet here, it is the
+// same bits from every build and export.
 double quieted(double v) {
     constexpr uint64_t exponent = 0x7FF0000000000000;
     constexpr uint64_t quiet = 0x0008000000000000;

@@ -19,7 +19,7 @@ constexpr int32_t namewidth = ZANTRIX_NAME_BYTES;
 // How an evaluation finds the interval. Every search gives the forward
 // scan's index (tablesearch.h); the others are faster on ordered tables.
 enum class searchkind : int32_t {
-    scan = 0, // x(2..nx-1) not ordered, fewer than 3 points or no column
+    scan = 0, // x(2..nx-1) not ordered, fewer than 2 points or no column
     guided,   // ordered, and a guide pays: guideindex
     stepped,  // ordered: stepindex
     counted1, // ordered, at most 2 interior values: countindex<1>
@@ -38,7 +38,7 @@ struct tablerecord;
 // Column 1 of a record at an abscissa, by the record's own search.
 using quickvaluefn = double (*)(const tablerecord&, double);
 
-// The table's own fields in their documented order, then what the search
+// The table (name, counts, abscissae, ordinates), then what its search
 // needs, fixed when the record is filled. Records begin on a cache line:
 // nx, x, y and the evaluation for the table's search share the first line,
 // each search's parameters the second, the counted values the next two;

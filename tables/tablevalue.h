@@ -1,9 +1,8 @@
 // The single-abscissa, single-column evaluation behind yTable: exactly
 // what tablecalc writes into a 1-by-1 output for the same number and
-// abscissa. The common case (a registered, ordered table) is defined here
-// so that the export compiles it in place: no views, no copy of the record,
-// one call to the code its record holds for its search (quicktable,
-// quickvalue); every other case is tablecalc itself (calcvalue).
+// abscissa. The common case is inlined into the export: one call to the
+// evaluation its record holds, no views; every other case is tablecalc
+// itself (calcvalue).
 #pragma once
 
 #include "tablelookup.h"
@@ -13,23 +12,17 @@
 
 namespace zantrix {
 
-// The common case, found with the fewest tests: a registered table with a
-// column, three points or more and ordered abscissae, which has a quick
-// evaluation for its search, whichever search that is.
+// The common case: a registered table with a column and two points, or
+// three or more in order, has a quick evaluation for its search.
 struct quickcall {
     const tablerecord* table;
     quickvaluefn quick; // null: not the common case
 };
 
-// The record `*number` selects and its quick evaluation, or a null
-// evaluation. A number beyond the registered ones needs no comparison with
-// tablecount: its slot is still empty, with no quick evaluation (see
-// tableregistry.h). The pointer is loaded once, with acquire ordering
-// (tablerecord.h): on x86 a plain load, and the record it publishes is
-// complete even while another thread registers another table.
-// The tests nest, each marked likely: the common case then runs straight
-// through to the call of its evaluation (on 32-bit x86 returning the x87
-// result as it comes, without a store and reload).
+// The record `*number` selects and its quick evaluation, or a null one. A
+// number beyond the registered ones needs no comparison with tablecount:
+// its slot is empty, with no quick evaluation. The acquire load pairs with
+// tablefill's release store, so the record it finds is complete.
 [[gnu::always_inline]] inline quickcall quicktable(const int32_t* number) {
     if (number != nullptr) [[likely]] {
         const uint32_t slot = static_cast<uint32_t>(*number) - 1u; // 0 and below wrap above 29

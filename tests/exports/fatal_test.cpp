@@ -3,7 +3,11 @@
 #include "harness.h"
 #include "sanitizers.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace zantrixtest {
 namespace {
@@ -36,25 +40,47 @@ TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
     EXPECT_EQ(r.err, "");
 }
 
+// Runs the probe with a scenario `runs` times, up to `at_once` children at
+// a time, each with a terminal of its own; the results in run order.
+std::vector<childresult> probe_runs(const std::vector<std::string>& args, int runs, int at_once) {
+    std::vector<childresult> results(static_cast<size_t>(runs));
+    std::atomic<int> next{0};
+    std::vector<std::thread> starters;
+    for (int s = 0; s < at_once; ++s)
+        starters.emplace_back([&] {
+            for (int k = next.fetch_add(1); k < runs; k = next.fetch_add(1))
+                results[static_cast<size_t>(k)] = probe(args, console::terminal);
+        });
+    for (auto& starter : starters)
+        starter.join();
+    return results;
+}
+
 TEST(Fatal, ThreadsStillEvaluatingWhenTheProcessEndsDoNotTurnExit16IntoACrash) {
     REQUIRE_CONSOLE();
     // The process's normal exit runs the library's unload step; it must not
     // take the tables from the eight reader threads still inside yTable and
-    // yTableArray. Before it left them in place, 19 runs in 20 crashed.
-    // Fewer runs where each child starts slowly: emulated, or under Wine.
+    // yTableArray. Before it left them in place, every run crashed, four at
+    // a time as one at a time. On Windows a child's terminal is the test's
+    // own console, so one child runs at a time there.
+    const int runs = 20;
 #if defined(_WIN32)
-    const int runs = 3;
+    const int at_once = 1;
 #else
-    const int runs = std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr ? 3 : 20;
+    const int at_once = 4;
 #endif
     for (const char* table : {"ordered", "unordered"}) {
+        const auto results = probe_runs({"readers", table}, runs, at_once);
         for (int k = 0; k < runs; ++k) {
-            const auto r = probe({"readers", table}, console::terminal);
-            ASSERT_TRUE(r.exited) << table << " table, run " << k + 1
-                                  << ": crashed instead of ending: " << r.terminal;
-            EXPECT_EQ(r.code, 16) << table << " table, run " << k + 1;
+            const auto& r = results[static_cast<size_t>(k)];
+            SCOPED_TRACE(std::string(table) + " table, run " + std::to_string(k + 1));
+            EXPECT_TRUE(r.exited) << "crashed instead of ending: " << r.terminal;
+            EXPECT_EQ(r.code, 16);
             EXPECT_EQ(count_of(r.terminal, insufficient), 1u) << r.terminal;
             EXPECT_EQ(r.out, "") << "NewTable must not return";
+            // A sanitizer's report of a reader in freed storage; the exit
+            // can overtake the end it would make.
+            EXPECT_EQ(r.err, "");
         }
     }
 }

@@ -22,6 +22,9 @@ struct childresult {
 
 enum class console { none, terminal };
 
+// On POSIX several threads may run children at once; on Windows a child
+// with console::terminal shares the test's one console, so those run one
+// at a time.
 childresult run_child(const std::vector<std::string>& args, console mode);
 
 // Whether console::terminal can be honoured here (on POSIX always: a

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,29 +13,28 @@ namespace zantrixtest {
 
 namespace {
 
-[[noreturn]] void exec_child(const std::vector<std::string>& args, const std::string& out,
-                             const std::string& err) {
+// Between fork and exec only async-signal-safe calls: the test may have
+// other threads, one of which could hold the allocator's lock.
+[[noreturn]] void exec_child(char* const* argv, const char* out, const char* err) {
     // Under a terminal, fd 0 is its slave side: keep one descriptor on it
     // open, so the terminal lives until the child ends even though all
     // three standard streams are redirected.
     (void)dup(0);
     const int devnull = open("/dev/null", O_RDONLY);
-    const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fo = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fe = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (devnull < 0 || fo < 0 || fe < 0) _exit(125);
     dup2(devnull, 0);
     dup2(fo, 1);
     dup2(fe, 2);
-    std::vector<char*> argv;
-    // A test that runs under an emulator starts its children under it too.
-    if (const char* emulator = std::getenv("ZANTRIX_CHILD_EMULATOR"); emulator && *emulator)
-        argv.push_back(const_cast<char*>(emulator));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execv(argv[0], argv);
     _exit(127);
 }
+
+// Children are started one at a time, so that none inherits another's
+// terminal: a terminal ends (and its reader sees the end) only when every
+// process holding it has closed it.
+std::mutex starting;
 
 } // namespace
 
@@ -44,17 +44,29 @@ childresult run_child(const std::vector<std::string>& args, console mode) {
     const std::string out = std::string(dir) + "/out";
     const std::string err = std::string(dir) + "/err";
 
+    std::vector<char*> argv;
+    // A test that runs under an emulator starts its children under it too.
+    if (const char* emulator = std::getenv("ZANTRIX_CHILD_EMULATOR"); emulator && *emulator)
+        argv.push_back(const_cast<char*>(emulator));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     childresult result;
     pid_t pid = -1;
     int master = -1;
-    if (mode == console::terminal) {
-        pid = forkpty(&master, nullptr, nullptr, nullptr);
-        if (pid == 0) exec_child(args, out, err);
-    } else {
-        pid = fork();
-        if (pid == 0) {
-            setsid(); // a new session has no controlling terminal
-            exec_child(args, out, err);
+    {
+        const std::lock_guard<std::mutex> one_at_a_time(starting);
+        if (mode == console::terminal) {
+            pid = forkpty(&master, nullptr, nullptr, nullptr);
+            if (pid == 0) exec_child(argv.data(), out.c_str(), err.c_str());
+            if (master >= 0) fcntl(master, F_SETFD, FD_CLOEXEC);
+        } else {
+            pid = fork();
+            if (pid == 0) {
+                setsid(); // a new session has no controlling terminal
+                exec_child(argv.data(), out.c_str(), err.c_str());
+            }
         }
     }
     if (pid < 0) return {};

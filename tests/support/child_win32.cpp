@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace zantrixtest {
 
 namespace {
@@ -67,14 +69,17 @@ std::string read_console(HANDLE screen) {
     return text;
 }
 
+// Numbers the capture files of children started in the same millisecond.
+std::atomic<unsigned> children{0};
+
 } // namespace
 
 childresult run_child(const std::vector<std::string>& args, console mode) {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
-    const std::string base = std::string(dir) + "zantrix-child-" +
-                             std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(GetTickCount64());
+    const std::string base =
+        std::string(dir) + "zantrix-child-" + std::to_string(GetCurrentProcessId()) + "-" +
+        std::to_string(GetTickCount64()) + "-" + std::to_string(children.fetch_add(1));
     const std::string out = base + ".out";
     const std::string err = base + ".err";
 

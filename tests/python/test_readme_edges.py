@@ -1,0 +1,70 @@
+"""The README's table of infinite and NaN ordinates: both of its columns,
+the library's and numpy.interp's, against what the two give, bit for bit.
+A row whose points cells are empty continues the table above it."""
+
+import math
+import os
+import struct
+
+import numpy as np
+import pytest
+
+import zantrix
+
+README = os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "README.md")
+HEADING = "### Infinite and NaN ordinates, and the last point"
+
+
+def number(text):
+    text = text.strip().strip("`")
+    return math.nan if text == "NaN" else float(text)
+
+
+def numbers(cell):
+    return [number(item) for item in cell.strip().strip("`").split(",")]
+
+
+def readme_rows():
+    with open(README, encoding="utf-8") as readme:
+        text = readme.read()
+    assert HEADING in text, "the README's section on ordinates is gone or renamed"
+    section = text.split(HEADING, 1)[1]
+    rows, x, y = [], None, None
+    for line in section.splitlines():
+        if line.startswith("#"):
+            break
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) != 6 or cells[0].startswith("`x`") or cells[0].startswith("---"):
+            continue
+        if cells[0]:
+            x, y = numbers(cells[0]), numbers(cells[1])
+        rows.append((x, y, number(cells[2]), number(cells[3]), number(cells[4])))
+    return rows
+
+
+ROWS = readme_rows()
+
+
+def same(got, expected):
+    """NaN for NaN (payloads aside), otherwise the same bits (-0.0 is not
+    +0.0)."""
+    if math.isnan(expected):
+        return math.isnan(got)
+    return struct.pack("<d", got) == struct.pack("<d", expected)
+
+
+def test_the_table_is_found_whole():
+    assert len(ROWS) >= 18
+    assert all(len(x) == len(y) >= 2 for x, y, *_ in ROWS)
+
+
+@pytest.mark.parametrize("x, y, at, library, numpy_interp", ROWS,
+                         ids=[f"y={y} at {at}" for _, y, at, *_ in ROWS])
+def test_each_value_is_what_the_library_and_numpy_give(x, y, at, library, numpy_interp):
+    # One name for every row: a name registered again is replaced in
+    # place, so the table takes one slot of the shared registry.
+    table = zantrix.register("readme ordinates", x, y)
+    got = table(at)
+    assert same(got, library), f"the library gives {got!r}, the README {library!r}"
+    got = float(np.interp(at, x, y))
+    assert same(got, numpy_interp), f"numpy.interp gives {got!r}, the README {numpy_interp!r}"
