@@ -63,14 +63,21 @@ TEST(Fatal, ThreadsStillEvaluatingWhenTheProcessEndsDoNotTurnExit16IntoACrash) {
     // yTableArray. Before it left them in place, every run crashed, four at
     // a time as one at a time. On Windows a child's terminal is the test's
     // own console, so one child runs at a time there.
+    // In the emulated 32-bit PC, filling and registering 2,000,000 points
+    // takes seconds a run; a tenth of that keeps the readers as busy.
     const int runs = 20;
 #if defined(_WIN32)
     const int at_once = 1;
 #else
     const int at_once = 4;
 #endif
+#if defined(_WIN32) && !defined(_WIN64)
+    const char* points = "200000";
+#else
+    const char* points = "2000000";
+#endif
     for (const char* table : {"ordered", "unordered"}) {
-        const auto results = probe_runs({"readers", table}, runs, at_once);
+        const auto results = probe_runs({"readers", table, points}, runs, at_once);
         for (int k = 0; k < runs; ++k) {
             const auto& r = results[static_cast<size_t>(k)];
             SCOPED_TRACE(std::string(table) + " table, run " + std::to_string(k + 1));

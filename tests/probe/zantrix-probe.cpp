@@ -13,6 +13,9 @@
 //                                    the process before reading them)
 //   zantrix-probe LIB limit MB N     the same under an address-space limit
 //   zantrix-probe LIB quiet          load and unload only
+//   zantrix-probe LIB readers ordered|unordered POINTS
+//                                    eight threads evaluating while storage
+//                                    runs out in a ninth
 #include "dynlib.h"
 #include "fpu.h"
 
@@ -159,13 +162,12 @@ int newtable(const std::string& path, long points, long limit_mb) {
     return 0;
 }
 
-// Eight threads evaluating a 2,000,000-point table (ordered, or unordered
-// so that every evaluation reads the whole array) without end, while this
-// one asks for more storage than can be had: the process must end with the
+// Eight threads evaluating a table of n points (ordered, or unordered so
+// that every evaluation reads the whole array) without end, while this one
+// asks for more storage than can be had: the process must end with the
 // fatal line and exit code 16, the readers still running.
-int readers(const std::string& path, bool ordered) {
+int readers(const std::string& path, bool ordered, int32_t n) {
     library lib = open_or_die(path);
-    const int32_t n = 2000000;
     std::vector<double> x(static_cast<size_t>(n));
     std::vector<double> y(x.size());
     for (int32_t i = 0; i < n; ++i) {
@@ -209,7 +211,8 @@ int main(int argc, char** argv) {
     }
     const std::string path = argv[1];
     const std::string what = argv[2];
-    if (what == "readers" && argc == 4) return readers(path, std::strcmp(argv[3], "ordered") == 0);
+    if (what == "readers" && argc == 5)
+        return readers(path, std::strcmp(argv[3], "ordered") == 0, std::atoi(argv[4]));
     if (what == "cw" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "array") == 0)))
         return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)),
                           argc == 5);
