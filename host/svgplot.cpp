@@ -708,13 +708,17 @@ void draw_axes(xmlwriter& w, const panel& p, double width) {
     w.open("g", {{"class", "labels"}, {"font-size", "12"}, {"fill", ink}});
     for (const auto& t : p.ax.ticks) {
         const placed b = place_xlabel(p.ax.map(t.value), t.label, width);
-        w.text("text", {{"x", b.x}, {"y", f.y1 + 23}, {"text-anchor", b.anchor}}, t.label);
+        w.text("text",
+               {{"class", "x-label"}, {"x", b.x}, {"y", f.y1 + 23}, {"text-anchor", b.anchor}},
+               t.label);
     }
     for (const auto& t : p.ay.ticks)
-        w.text(
-            "text",
-            {{"x", f.x0 - tick_length - 3}, {"y", p.ay.map(t.value) + 4}, {"text-anchor", "end"}},
-            t.label);
+        w.text("text",
+               {{"class", "y-label"},
+                {"x", f.x0 - tick_length - 3},
+                {"y", p.ay.map(t.value) + 4},
+                {"text-anchor", "end"}},
+               t.label);
     w.text("text",
            {{"class", "axis-title"},
             {"x", (f.x0 + f.x1) / 2},
