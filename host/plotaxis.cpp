@@ -1,7 +1,5 @@
 #include "plotaxis.h"
 
-#include "numtext.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -66,9 +64,13 @@ std::string decimal_label(int64_t n, int exponent, bool scientific) {
 
 namespace {
 
-// Tick multiples beyond this are not counted exactly; their labels are
-// the shortest form of the double instead.
+// Tick multiples up to this are counted exactly; a step whose ticks lie
+// beyond it is finer than the doubles there can tell apart.
 constexpr double exact_multiples = 9007199254740992.0; // 2^53
+
+// Labels of up to this many characters (the sign aside) stay plain
+// numbers: "1500" and "0.001", not "1.5e3" and "1e-3".
+constexpr size_t plain_chars = 5;
 
 // Past this many ticks in the interval a step is not tried.
 constexpr double max_ticks = 1000;
@@ -90,29 +92,32 @@ step step_from(double raw) {
     return s;
 }
 
-// The ticks of step s within the axis; false when they are too many.
+// The ticks of step s within the axis; false when they are too many, or
+// too fine to be counted.
 bool ticks_of(const axis& a, step s, std::vector<tick>& ticks) {
     ticks.clear();
     const double size = s.size();
     const double first = std::ceil(a.lo / size);
     const double last = std::floor(a.hi / size);
-    if (!(last - first < max_ticks)) return false;
-    const bool exact = std::max(std::fabs(first), std::fabs(last)) * s.m < exact_multiples;
+    if (!std::isfinite(size) || !(last - first < max_ticks) ||
+        !(std::max(std::fabs(first), std::fabs(last)) * s.m < exact_multiples))
+        return false;
     std::vector<std::string> fixed, scientific;
     size_t fixed_chars = 0, scientific_chars = 0;
     for (double k = first; k <= last; k += 1) {
-        const int64_t n = exact ? static_cast<int64_t>(k) * s.m : 0;
-        const double v = !exact     ? k * size
-                         : s.e >= 0 ? static_cast<double>(n) * std::pow(10.0, s.e)
-                                    : static_cast<double>(n) / std::pow(10.0, -s.e);
+        const int64_t n = static_cast<int64_t>(k) * s.m;
+        const double v = s.e >= 0 ? static_cast<double>(n) * std::pow(10.0, s.e)
+                                  : static_cast<double>(n) / std::pow(10.0, -s.e);
         if (v < a.lo || v > a.hi) continue;
         ticks.push_back({v, {}});
-        fixed.push_back(exact ? decimal_label(n, s.e, false) : number_text(v));
-        scientific.push_back(exact ? decimal_label(n, s.e, true) : number_text(v));
-        fixed_chars = std::max(fixed_chars, fixed.back().size());
-        scientific_chars = std::max(scientific_chars, scientific.back().size());
+        fixed.push_back(decimal_label(n, s.e, false));
+        scientific.push_back(decimal_label(n, s.e, true));
+        const size_t sign = v < 0 ? 1 : 0;
+        fixed_chars = std::max(fixed_chars, fixed.back().size() - sign);
+        scientific_chars = std::max(scientific_chars, scientific.back().size() - sign);
     }
-    const auto& labels = scientific_chars < fixed_chars ? scientific : fixed;
+    const bool short_enough = fixed_chars <= plain_chars;
+    const auto& labels = !short_enough && scientific_chars < fixed_chars ? scientific : fixed;
     for (size_t k = 0; k < ticks.size(); ++k)
         ticks[k].label = labels[k];
     return true;
@@ -127,13 +132,11 @@ void choose_ticks(axis& a, int most, const std::function<bool(const std::vector<
     std::vector<tick> ticks;
     for (step s = step_from(span / std::max(most, 1)); s.e < 400; s = s.next()) {
         if (!ticks_of(a, s, ticks)) continue;
-        if (ticks.empty()) { // the last step kept one or two ticks that did not fit
-            if (!a.ticks.empty()) a.ticks.resize(1);
-            return;
-        }
+        if (ticks.empty()) break; // the step before kept ticks that did not fit
         a.ticks = ticks;
         if (ticks.size() == 1 || apart(ticks)) return;
     }
+    if (a.ticks.size() > 1) a.ticks.resize(1);
 }
 
 } // namespace zantrixhost

@@ -42,8 +42,9 @@ bool make_axis(range r, double from, double to, double pad, axis& a);
 // Gives the axis the most ticks, at most `most`, whose labels `apart`
 // accepts (it sees them in increasing order); when none does, the fewest
 // (one, or none where no round value falls in the interval). All labels
-// of an axis take one form: whole or decimal numbers, or mantissa and
-// exponent, whichever is shorter.
+// of an axis take one form: plain numbers while they are short (five
+// characters, the sign aside), else mantissa and exponent where that is
+// shorter.
 void choose_ticks(axis& a, int most, const std::function<bool(const std::vector<tick>&)>& apart);
 
 // n times ten to the `exponent` in the compact form: digits, a point and a
