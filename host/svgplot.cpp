@@ -315,12 +315,16 @@ struct panel {
     box frame{};    // the plot area
 };
 
+std::string title_or(const std::string& title, std::string_view otherwise) {
+    return title.empty() ? std::string(otherwise) : title;
+}
+
+// The axis title the tables share, or `otherwise`.
 std::string common_title(const std::vector<plotseries>& series, std::string plotseries::*field,
                          std::string_view otherwise) {
     for (const auto& s : series)
         if (s.*field != series.front().*field) return std::string(otherwise);
-    return series.empty() || (series.front().*field).empty() ? std::string(otherwise)
-                                                             : series.front().*field;
+    return title_or(series.front().*field, otherwise);
 }
 
 // The panels: one a table, or one of all of them.
@@ -333,12 +337,10 @@ std::vector<panel> make_panels(const std::vector<plotseries>& series, bool overl
                 p.title = series[k].title;
                 p.colour = colour_of(k);
             }
-            p.xtitle = overlay                    ? common_title(series, &plotseries::xlabel, "x")
-                       : series[k].xlabel.empty() ? "x"
-                                                  : series[k].xlabel;
-            p.ytitle = overlay                    ? common_title(series, &plotseries::ylabel, "y")
-                       : series[k].ylabel.empty() ? "y"
-                                                  : series[k].ylabel;
+            p.xtitle = overlay ? common_title(series, &plotseries::xlabel, "x")
+                               : title_or(series[k].xlabel, "x");
+            p.ytitle = overlay ? common_title(series, &plotseries::ylabel, "y")
+                               : title_or(series[k].ylabel, "y");
             panels.push_back(std::move(p));
         }
         panels.back().tables.push_back({&series[k], colour_of(k), scan(series[k]), {}, {}, {}, {}});
