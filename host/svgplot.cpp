@@ -1,36 +1,68 @@
 #include "svgplot.h"
 
 #include "bigmem.h"
-#include "displaytext.h"
 #include "numtext.h"
+#include "plotaxis.h"
+#include "plotcurve.h"
+#include "svgwriter.h"
+#include "textwidth.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
-#include <limits>
 #include <string_view>
+#include <utility>
 
 namespace zantrixhost {
 
 namespace {
 
 // Page geometry, in SVG user units (pixels).
-constexpr double page_width = 820;
-constexpr double legend_height = 56;
-constexpr double title_height = 30;
-constexpr double plot_height = 226;
-constexpr double xmarks_height = 56; // tick labels and axis title below the plot
-constexpr double panel_gap = 18;
-constexpr double panel_height = title_height + plot_height + xmarks_height + panel_gap;
-constexpr double plot_left = 84;
-constexpr double plot_right = page_width - 28;
+constexpr double margin = 12;       // from the picture's edge to the text nearest it
+constexpr double right_margin = 28; // from the plot area's right edge to the picture's
+constexpr double default_plot_width = 708;
+constexpr double default_plot_height = 226;    // a table's panel
+constexpr double default_overlay_height = 420; // the one panel of all tables
+constexpr double min_plot_width = 60;
+constexpr double min_plot_height = 60;
+constexpr double heading_height = 32; // the title line above the plot area
+constexpr double below_plot = 56;     // tick labels and the axis title
+constexpr double panel_gap = 10;
+constexpr double panel_extra = heading_height + below_plot + panel_gap;
+// The outermost data from the frame: markers stay clear of it, and the
+// bands beyond a table's ends are wide enough for their word.
+constexpr double xpad = 20;
+constexpr double ypad = 10;
+constexpr double tick_length = 5;
 
-// Ten colours that stay apart from each other and from the grey marks.
-constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
-                                   "#17becf", "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22"};
+// --plot-size's bounds, in pixels.
+constexpr int min_width = 400, min_height = 200, max_side = 20000;
+
+// Text sizes, and the gap between neighbouring tick labels.
+constexpr double tick_size = 12;
+constexpr double axis_title_size = 13;
+constexpr double heading_size = 15;
+constexpr double note_size = 12;
+constexpr double legend_size = 13;
+constexpr double tick_gap = 8;
+
+// The legend: rows of samples, each with its text after it.
+constexpr double legend_top = 20;
+constexpr double legend_row = 22;
+constexpr double legend_bottom = 14;
+constexpr double sample_width = 30;
+constexpr double entry_gap = 20;
+
+// Thirty colours that stay apart from each other and from the grey marks:
+// ten, then the ten darker, then the ten lighter.
+constexpr const char* palette[] = {
+    "#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#17becf", "#8c564b", "#e377c2",
+    "#7f7f7f", "#bcbd22", "#13476c", "#801718", "#1a601a", "#593e71", "#994c08", "#0e727c",
+    "#54342d", "#884774", "#4c4c4c", "#717114", "#84b4d6", "#e88889", "#8bcb8b", "#c4abdb",
+    "#ffb87a", "#7fdbe5", "#c0a29c", "#f0b4dd", "#b9b9b9", "#dadb85"};
 constexpr const char* ink = "#333333";
 constexpr const char* shade = "#f0f0f0";
 constexpr const char* grid = "#e2e2e2";
@@ -43,14 +75,6 @@ constexpr size_t max_markers = 400;
 constexpr double point_radius = 3.5;
 constexpr double marker_spacing = 2 * point_radius + 1;
 
-// A curve of more vertices than this many per pixel column is reduced to
-// what the pixels can show.
-constexpr size_t vertices_per_column = 4;
-
-// Tables out of order longer than this are drawn by a sweep of their own
-// (see curve()).
-constexpr size_t sweep_from = 4096;
-
 // Past this many separate pieces, a curve is drawn as one path.
 constexpr size_t max_polylines = 64;
 
@@ -60,240 +84,13 @@ constexpr std::string_view band_word = "extrapolated";
 constexpr double band_word_length = 76;
 constexpr double band_word_height = 13;
 
-// One writer for every element: names and attributes in order, every value
-// and every text escaped in one place (xml_text, which also makes any
-// byte sequence valid UTF-8).
-class xmlwriter {
-  public:
-    struct attr {
-        std::string_view name;
-        std::string value;
-        attr(std::string_view n, std::string_view v) : name(n), value(v) {}
-        attr(std::string_view n, const char* v) : name(n), value(v) {}
-        attr(std::string_view n, const std::string& v) : name(n), value(v) {}
-        attr(std::string_view n, double v) : name(n), value(fixed_text(v, 2)) {}
-    };
-    using attrs = std::initializer_list<attr>;
-
-    void open(std::string_view name, attrs list = {}) {
-        start(name, list);
-        out_ += ">\n";
-        ++depth_;
-    }
-    void close(std::string_view name) {
-        --depth_;
-        indent();
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
-    }
-    void empty(std::string_view name, attrs list) {
-        start(name, list);
-        out_ += "/>\n";
-    }
-    void text(std::string_view name, attrs list, std::string_view content) {
-        start(name, list);
-        out_ += '>';
-        out_ += xml_text(content);
-        out_ += "</";
-        out_ += name;
-        out_ += ">\n";
-    }
-    void declaration() { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
-    std::string take() { return std::move(out_); }
-
-  private:
-    void indent() { out_.append(static_cast<size_t>(2 * depth_), ' '); }
-    void start(std::string_view name, attrs list) {
-        indent();
-        out_ += '<';
-        out_ += name;
-        for (const auto& a : list) {
-            out_ += ' ';
-            out_ += a.name;
-            out_ += "=\"";
-            out_ += xml_text(a.value);
-            out_ += '"';
-        }
-    }
-
-    std::string out_;
-    int depth_ = 0;
-};
-
-struct range {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v) {
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    bool empty() const { return !(lo <= hi); }
-};
-
-// An axis: its data interval, its ticks (1, 2 or 5 times a power of ten)
-// and the mapping onto a pixel interval.
-struct axis {
-    double lo = 0, hi = 1;   // data shown
-    double step = 1;         // tick spacing
-    double from = 0, to = 1; // pixels for lo and hi
-
-    double map(double v) const { return from + (v - lo) / (hi - lo) * (to - from); }
-};
-
-double nice_step(double span, int ticks) {
-    const double raw = span / ticks;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double m = raw / magnitude;
-    return (m < 1.5 ? 1 : m < 3 ? 2 : m < 7 ? 5 : 10) * magnitude;
+// The height of a line of text at `size` pixels, as browsers box it.
+constexpr double line_height(double size) {
+    return (text_ascent + text_descent) * size;
 }
 
-// Fails (false) when the values are too far apart to be drawn at all.
-bool make_axis(range r, int ticks, double from, double to, axis& a) {
-    if (r.empty()) r = {0, 1};
-    double span = r.hi - r.lo;
-    if (span == 0) {
-        span = std::max(std::fabs(r.lo) * 0.1, 1.0);
-        r = {r.lo - span / 2, r.hi + span / 2};
-    }
-    const double pad = span * 0.04;
-    a.lo = r.lo - pad;
-    a.hi = r.hi + pad;
-    a.from = from;
-    a.to = to;
-    if (!std::isfinite(a.lo) || !std::isfinite(a.hi) || !(a.hi > a.lo)) return false;
-    a.step = nice_step(a.hi - a.lo, ticks);
-    return std::isfinite(a.step) && a.step > 0 && (a.hi - a.lo) / a.step < 100;
-}
-
-std::string tick_label(double v, double step, double extent) {
-    if (std::fabs(v) < step * 1e-6) v = 0; // no "-0" or 1e-17 from accumulated steps
-    if (extent >= 1e7 || extent < 1e-4) return general_text(v, 6);
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-    return fixed_text(v, decimals);
-}
-
-std::vector<double> ticks_of(const axis& a) {
-    std::vector<double> ticks;
-    for (double k = std::ceil(a.lo / a.step); k * a.step <= a.hi; k += 1)
-        ticks.push_back(k * a.step);
-    return ticks;
-}
-
-// A straight piece of the table's curve between two abscissae.
-struct segment {
-    double x0, y0, x1, y1;
-    bool extrapolated;
-};
-
-// The curve over [lo, hi]. Between two neighbouring abscissae of the table
-// (in sorted order) the interval search always picks the same interval, so
-// the curve is straight there; it is drawn from the library's own values:
-// the value at the left end and, for the right end, the straight line
-// through the left end and the midpoint, which is the curve's limit even
-// where abscissae out of order make it jump.
-//
-// A long table whose abscissae are out of order is searched by the library
-// with a forward scan, which over every break of the curve would take n
-// times n steps. Its curve follows the same rule in one sweep instead: the
-// interval of v, the first i in 2..n-1 with v < x(i) (else n), never moves
-// left as v grows, and the breaks are visited in increasing order.
-bigvector<segment> curve(const plotseries& s, double lo, double hi, double first, double last) {
-    bigvector<double> breaks;
-    breaks.reserve(s.x.size() + 2);
-    breaks.push_back(lo);
-    breaks.push_back(hi);
-    for (const double x : s.x)
-        if (std::isfinite(x) && x > lo && x < hi) breaks.push_back(x);
-    std::sort(breaks.begin(), breaks.end());
-    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-
-    const size_t n = std::min(s.x.size(), s.y.size());
-    bool ordered = true;
-    for (size_t k = 1; k < n && ordered; ++k)
-        ordered = s.x[k - 1] < s.x[k];
-    size_t i = 1; // 0-based: the interval from x[i - 1] to x[i]
-    const auto sweep = [&](double v) {
-        while (i + 1 < n && !(v < s.x[i]))
-            ++i;
-        return s.y[i - 1] + ((v - s.x[i - 1]) / (s.x[i] - s.x[i - 1])) * (s.y[i] - s.y[i - 1]);
-    };
-    const bool swept = !ordered && n > sweep_from;
-    const auto value = [&](double v) { return swept ? sweep(v) : s.value(v); };
-
-    bigvector<segment> pieces;
-    pieces.reserve(breaks.size() - 1);
-    for (size_t k = 1; k < breaks.size(); ++k) {
-        const double p = breaks[k - 1];
-        const double q = breaks[k];
-        const double yp = value(p);
-        double yq = yp;
-        if (q == hi && std::find(s.x.begin(), s.x.end(), q) == s.x.end()) {
-            yq = value(q); // not an abscissa of the table: same piece
-        } else {
-            const double m = p + (q - p) / 2;
-            if (m > p) yq = yp + (value(m) - yp) * ((q - p) / (m - p));
-        }
-        if (std::isfinite(yp) && std::isfinite(yq))
-            pieces.push_back({p, yp, q, yq, q <= first || p >= last});
-    }
-    return pieces;
-}
-
-// A point on the page; `joined` when a line leads to it from the one before.
-struct vertex {
-    double x, y;
-    bool joined;
-};
-
-// The pieces of one kind as a path on the page: pieces that meet are
-// joined; a jump (abscissae out of order) or a gap (values that cannot be
-// drawn) starts anew. In a dense curve a jump within one pixel column is
-// joined too: it is that column's vertical stroke.
-bigvector<vertex> trace(const bigvector<segment>& pieces, bool extrapolated, const axis& ax,
-                        const axis& ay, bool dense) {
-    bigvector<vertex> path;
-    path.reserve(2 * pieces.size());
-    for (const auto& p : pieces) {
-        if (p.extrapolated != extrapolated) continue;
-        const vertex a{ax.map(p.x0), ay.map(p.y0), false};
-        const vertex b{ax.map(p.x1), ay.map(p.y1), true};
-        const bool meets = !path.empty() && std::fabs(a.x - path.back().x) < 0.01 &&
-                           (dense || std::fabs(a.y - path.back().y) < 0.01);
-        if (!meets) {
-            path.push_back(a);
-        } else if (std::fabs(a.y - path.back().y) >= 0.01) {
-            path.push_back({a.x, a.y, true});
-        }
-        path.push_back(b);
-    }
-    return path;
-}
-
-// What the pixels can show of a long path: in each pixel column its first,
-// lowest, highest and last vertex, in their order along the path, so that
-// no spike is lost. A gap between columns stays a gap.
-bigvector<vertex> reduce(const bigvector<vertex>& path) {
-    const size_t columns = static_cast<size_t>(plot_right - plot_left) + 1;
-    if (path.size() <= vertices_per_column * columns) return path;
-    bigvector<vertex> out;
-    for (size_t k = 0; k < path.size();) {
-        const double column = std::floor(path[k].x);
-        size_t low = k, high = k, end = k;
-        for (; end < path.size() && std::floor(path[end].x) == column; ++end) {
-            if (path[end].y < path[low].y) low = end;
-            if (path[end].y > path[high].y) high = end;
-        }
-        size_t keep[4] = {k, low, high, end - 1};
-        std::sort(std::begin(keep), std::end(keep));
-        out.push_back(path[k]);
-        for (size_t j = 1; j < 4; ++j)
-            if (keep[j] != keep[j - 1]) out.push_back({path[keep[j]].x, path[keep[j]].y, true});
-        k = end;
-    }
-    return out;
+const char* colour_of(size_t index) {
+    return palette[index % std::size(palette)];
 }
 
 // A box on the page, for keeping a label off the data.
@@ -443,250 +240,642 @@ void label_band(xmlwriter& w, double x0, double x1, double top, double bottom,
     }
 }
 
-void draw_legend(xmlwriter& w) {
-    const double y = 30;
-    double x = plot_left;
-    w.open("g", {{"id", "legend"}, {"font-size", "13"}, {"fill", ink}});
-    auto label = [&](std::string_view text, double width) {
-        w.text("text", {{"x", x + 30}, {"y", y + 4.5}}, text);
-        x += width;
-    };
-    w.empty("circle", {{"cx", x + 12}, {"cy", y}, {"r", point_radius}, {"fill", ink}});
-    label("table point", 120);
-    w.empty(
-        "line",
-        {{"x1", x}, {"y1", y}, {"x2", x + 24}, {"y2", y}, {"stroke", ink}, {"stroke-width", "2"}});
-    label("interpolated", 130);
-    w.empty("rect",
-            {{"x", x - 2}, {"y", y - 9}, {"width", "28"}, {"height", "18"}, {"fill", shade}});
-    w.empty("line", {{"x1", x},
-                     {"y1", y},
-                     {"x2", x + 24},
-                     {"y2", y},
-                     {"stroke", ink},
-                     {"stroke-width", "2"},
-                     {"stroke-dasharray", "6 4"}});
-    label("extrapolated (linear)", 190);
-    w.empty("path",
-            {{"d", "M" + fixed_text(x + 8, 2) + " " + fixed_text(y - 4, 2) + "l8 8m0 -8l-8 8"},
-             {"stroke", ink},
-             {"stroke-width", "1.6"}});
-    label("value asked for", 150);
-    w.close("g");
+// ---- The data: what each table puts on the page, before any pixel.
+
+// One table's drawable extent and what of it cannot be drawn.
+struct tablescan {
+    range table_x;               // its finite abscissae: beyond them it extrapolates
+    range xs, ys;                // what is drawn of its points and values asked for
+    size_t undrawable = 0;       // table points with a NaN or infinite coordinate
+    size_t undrawable_asked = 0; // values asked for, where they are marked
+};
+
+tablescan scan(const plotseries& s) {
+    tablescan t;
+    const size_t points = std::min(s.x.size(), s.y.size());
+    for (size_t k = 0; k < points; ++k) {
+        t.table_x.add(s.x[k]);
+        if (std::isfinite(s.x[k]) && std::isfinite(s.y[k])) {
+            t.xs.add(s.x[k]);
+            t.ys.add(s.y[k]);
+        } else {
+            ++t.undrawable;
+        }
+    }
+    // A value asked for is drawn where it is finite, and only then does its
+    // abscissa widen the axis. Too many to mark are not evaluated here (for
+    // a long table out of order each would be a scan): the curve is drawn
+    // over their abscissae instead.
+    const bool marked = s.at.size() <= max_markers;
+    for (const double a : s.at) {
+        if (!marked) {
+            t.xs.add(a);
+        } else if (const double v = s.value(a); std::isfinite(a) && std::isfinite(v)) {
+            t.xs.add(a);
+            t.ys.add(v);
+        } else {
+            ++t.undrawable_asked;
+        }
+    }
+    return t;
 }
 
 std::string count_of(size_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-void draw_panel(xmlwriter& w, const plotseries& s, size_t index, double top) {
-    const std::string colour = palette[index % std::size(palette)];
-    const double ptop = top + title_height;
-    const double pbottom = ptop + plot_height;
-
-    w.open("g", {{"class", "panel"}, {"id", "panel" + std::to_string(index + 1)}});
-    w.text("text",
-           {{"class", "title"},
-            {"x", plot_left},
-            {"y", top + 20},
-            {"font-size", "15"},
-            {"font-weight", "bold"},
-            {"fill", colour}},
-           s.title);
-
-    // What cannot be drawn is counted, not dropped in silence.
-    const size_t points = std::min(s.x.size(), s.y.size());
-    size_t undrawable = 0;
-    range table_x, xs, ys;
-    for (size_t k = 0; k < points; ++k) {
-        if (!std::isfinite(s.x[k]) || !std::isfinite(s.y[k])) ++undrawable;
-        table_x.add(s.x[k]);
-        xs.add(s.x[k]);
-        if (std::isfinite(s.x[k])) ys.add(s.y[k]);
-    }
-    size_t undrawable_asked = 0; // values asked for, where they are marked
-    for (const double a : s.at) {
-        xs.add(a);
-        if (s.at.size() <= max_markers && !(std::isfinite(a) && std::isfinite(s.value(a))))
-            ++undrawable_asked;
-    }
+// What cannot be drawn is counted, not dropped in silence.
+std::string note_of(size_t points, size_t asked) {
     std::string note;
-    if (undrawable > 0) note = count_of(undrawable, "table point", "table points");
-    if (undrawable_asked > 0)
-        note += (note.empty() ? "" : " and ") + count_of(undrawable_asked, "value", "values") +
-                " asked for";
+    if (points > 0) note = count_of(points, "table point", "table points");
+    if (asked > 0)
+        note += (note.empty() ? "" : " and ") + count_of(asked, "value", "values") + " asked for";
+    return note.empty() ? note : note + " not drawn: NaN or infinite";
+}
+
+// A table in a panel, and where it lands on the page.
+struct plotted {
+    const plotseries* s;
+    const char* colour;
+    tablescan scanned;
+    bigvector<vertex> solid, dashed; // the curve on the page
+    std::vector<std::pair<double, double>> marks, asked;
+};
+
+// A panel: its tables, their common extent, and its place on the page.
+struct panel {
+    std::string title, note, xtitle, ytitle;
+    const char* colour = ink; // the title's
+    std::vector<plotted> tables;
+    range xs, ys;
+    range inner; // the tables' abscissae together: beyond them all extrapolate
+    bool drawable = false;
+    axis ax, ay;
+    double top = 0; // of the heading
+    box frame{};    // the plot area
+};
+
+std::string title_or(const std::string& title, std::string_view otherwise) {
+    return title.empty() ? std::string(otherwise) : title;
+}
+
+// The axis title the tables share, or `otherwise`.
+std::string common_title(const std::vector<plotseries>& series, std::string plotseries::*field,
+                         std::string_view otherwise) {
+    for (const auto& s : series)
+        if (s.*field != series.front().*field) return std::string(otherwise);
+    return title_or(series.front().*field, otherwise);
+}
+
+// The panels: one a table, or one of all of them.
+std::vector<panel> make_panels(const std::vector<plotseries>& series, bool overlay) {
+    std::vector<panel> panels;
+    for (size_t k = 0; k < series.size(); ++k) {
+        if (!overlay || k == 0) {
+            panel p;
+            if (!overlay) {
+                p.title = series[k].title;
+                p.colour = colour_of(k);
+            }
+            p.xtitle = overlay ? common_title(series, &plotseries::xlabel, "x")
+                               : title_or(series[k].xlabel, "x");
+            p.ytitle = overlay ? common_title(series, &plotseries::ylabel, "y")
+                               : title_or(series[k].ylabel, "y");
+            panels.push_back(std::move(p));
+        }
+        panels.back().tables.push_back({&series[k], colour_of(k), scan(series[k]), {}, {}, {}, {}});
+    }
+    for (auto& p : panels) {
+        size_t points = 0, asked = 0;
+        for (const auto& t : p.tables) {
+            p.xs.add(t.scanned.xs);
+            p.ys.add(t.scanned.ys);
+            p.inner.add(t.scanned.table_x);
+            points += t.scanned.undrawable;
+            asked += t.scanned.undrawable_asked;
+        }
+        p.note = note_of(points, asked);
+        p.drawable = !p.xs.empty() && !p.inner.empty();
+        if (!p.drawable) continue;
+        // The curves' values widen the y axis. They are traced onto the page
+        // once the axes are known, one table at a time (see place_tables()),
+        // so that no more than one table's pieces are held at once.
+        for (const auto& t : p.tables)
+            if (!t.scanned.table_x.empty())
+                for (const auto& piece :
+                     curve(*t.s, p.xs.lo, p.xs.hi, t.scanned.table_x.lo, t.scanned.table_x.hi)) {
+                    p.ys.add(piece.y0);
+                    p.ys.add(piece.y1);
+                }
+    }
+    return panels;
+}
+
+// ---- The layout: legend, panels, axes.
+
+enum class sample { point, interpolated, extrapolated, asked, table };
+
+struct legendentry {
+    sample kind;
+    std::string text;
+    const char* colour;
+    double x = 0, y = 0; // the sample's left end, the row's middle
+};
+
+// Places the legend's entries in rows across `width`: the key's one after
+// the other, the tables' (when they share one panel) in columns from a row
+// of their own. Returns the height the legend takes.
+double place_legend(std::vector<legendentry>& entries, double width) {
+    const double right = width - margin;
+    double column = 0; // the tables' column width
+    for (const auto& e : entries)
+        if (e.kind == sample::table)
+            column = std::max(column, sample_width + text_width(e.text, legend_size) + entry_gap);
+    double x = margin;
+    int row = 0;
+    bool tables = false;
+    for (auto& e : entries) {
+        const bool table = e.kind == sample::table;
+        const double w =
+            table ? column - entry_gap : sample_width + text_width(e.text, legend_size);
+        if (x > margin && ((table && !tables) || x + w > right)) {
+            x = margin;
+            ++row;
+        }
+        tables = tables || table;
+        e.x = x;
+        e.y = legend_top + legend_row * (row + 0.5);
+        x += table ? column : w + entry_gap;
+    }
+    return legend_top + legend_row * (row + 1) + legend_bottom;
+}
+
+std::vector<legendentry> legend_entries(const std::vector<plotseries>& series, bool overlay,
+                                        double width) {
+    std::vector<legendentry> entries = {{sample::point, "table point", ink},
+                                        {sample::interpolated, "interpolated", ink},
+                                        {sample::extrapolated, "extrapolated (linear)", ink},
+                                        {sample::asked, "value asked for", ink}};
+    const double line = width - 2 * margin - sample_width;
+    for (auto& e : entries)
+        e.text = fit_text(e.text, legend_size, line);
+    if (overlay) {
+        // At least two tables a row, so that the rows are known from the count.
+        const double half = (width - 2 * margin - entry_gap) / 2 - sample_width;
+        for (size_t k = 0; k < series.size(); ++k)
+            entries.push_back(
+                {sample::table, fit_text(series[k].title, legend_size, half), colour_of(k)});
+    }
+    return entries;
+}
+
+// The most the legend can take at `width` for `tables` tables.
+double legend_bound(double width, size_t tables, bool overlay) {
+    std::vector<legendentry> key = legend_entries({}, false, width);
+    const double rows = overlay ? static_cast<double>((tables + 1) / 2) : 0;
+    return place_legend(key, width) + rows * legend_row;
+}
+
+// Where an x tick label goes: centred under its tick, or moved in to stay
+// in the picture.
+struct placed {
+    double left, right, x;
+    const char* anchor;
+};
+
+placed place_xlabel(double centre, const std::string& label, double width) {
+    const double w = text_width(label, tick_size);
+    const double edge = 4;
+    if (centre - w / 2 < edge) return {edge, edge + w, edge, "start"};
+    if (centre + w / 2 > width - edge) return {width - edge - w, width - edge, width - edge, "end"};
+    return {centre - w / 2, centre + w / 2, centre, "middle"};
+}
+
+// The y axis over a plot `height` pixels high, 0 at its top (it is moved
+// into place once the panels are): its ticks a label's height and a gap
+// apart.
+void make_yaxis(panel& p, double height) {
+    p.drawable = p.drawable && make_axis(p.ys, height, 0, ypad, p.ay);
+    if (!p.drawable) return;
+    const axis& ay = p.ay;
+    choose_ticks(p.ay, std::max(3, static_cast<int>(height / 36)),
+                 [&ay](const std::vector<tick>& ticks) {
+                     for (size_t k = 1; k < ticks.size(); ++k)
+                         if (std::fabs(ay.map(ticks[k].value) - ay.map(ticks[k - 1].value)) <
+                             line_height(tick_size) + 4)
+                             return false;
+                     return true;
+                 });
+}
+
+// The x axis across the panel's frame: its tick labels a gap apart and
+// inside the picture.
+void make_xaxis(panel& p, double width) {
+    p.drawable = p.drawable && make_axis(p.xs, p.frame.x0, p.frame.x1, xpad, p.ax);
+    if (!p.drawable) return;
+    const axis& ax = p.ax;
+    choose_ticks(p.ax, std::max(3, static_cast<int>((p.frame.x1 - p.frame.x0) / 64)),
+                 [&ax, width](const std::vector<tick>& ticks) {
+                     double end = -std::numeric_limits<double>::infinity();
+                     for (const auto& t : ticks) {
+                         const placed b = place_xlabel(ax.map(t.value), t.label, width);
+                         if (b.left < end + tick_gap) return false;
+                         end = b.right;
+                     }
+                     return true;
+                 });
+}
+
+// The y title's room left of the tick labels: its line and a gap.
+constexpr double ytitle_room = margin + line_height(axis_title_size) + 8;
+
+struct page {
+    double width = 0, height = 0;
+    std::vector<legendentry> legend;
+};
+
+// The picture: its size, the legend, and each panel's frame and axes. The
+// plot areas share one left edge, right of the widest y tick label; the
+// picture is as wide as that needs, or as `layout` says.
+page lay_out(std::vector<panel>& panels, const std::vector<plotseries>& series,
+             const plotlayout& layout) {
+    page pg;
+    double header = 0;
+    const auto place_header = [&] {
+        pg.legend = legend_entries(series, layout.overlay, pg.width);
+        header = place_legend(pg.legend, pg.width);
+    };
+    double plot_height = layout.overlay ? default_overlay_height : default_plot_height;
+    if (layout.width > 0) {
+        pg.width = layout.width;
+        place_header();
+        if (!panels.empty())
+            plot_height =
+                std::max(min_plot_height,
+                         std::floor((layout.height - header) / static_cast<double>(panels.size()) -
+                                    panel_extra));
+    }
+    double widest = 0;
+    for (auto& p : panels) {
+        make_yaxis(p, plot_height);
+        for (const auto& t : p.ay.ticks)
+            widest = std::max(widest, text_width(t.label, tick_size));
+    }
+    const double left = std::ceil(ytitle_room + widest + 3 + tick_length);
+    if (layout.width > 0) {
+        pg.width = std::max(pg.width, left + min_plot_width + right_margin);
+    } else {
+        pg.width = left + default_plot_width + right_margin;
+        place_header();
+    }
+    double top = header;
+    for (auto& p : panels) {
+        p.top = top;
+        p.frame = {left, top + heading_height, pg.width - right_margin,
+                   top + heading_height + plot_height};
+        p.ay.from = p.frame.y1;
+        p.ay.to = p.frame.y0;
+        make_xaxis(p, pg.width);
+        top = p.frame.y1 + below_plot + panel_gap;
+    }
+    pg.height = std::max(top, static_cast<double>(layout.height));
+    return pg;
+}
+
+// Each table's curve and markers on the page.
+void place_tables(panel& p) {
+    const size_t columns = static_cast<size_t>(p.frame.x1 - p.frame.x0) + 1;
+    for (auto& t : p.tables) {
+        const plotseries& s = *t.s;
+        if (!t.scanned.table_x.empty()) {
+            const bigvector<segment> pieces =
+                curve(s, p.xs.lo, p.xs.hi, t.scanned.table_x.lo, t.scanned.table_x.hi);
+            const bool dense = pieces.size() > vertices_per_column * columns;
+            t.solid = reduce(trace(pieces, false, p.ax, p.ay, dense), columns);
+            t.dashed = reduce(trace(pieces, true, p.ax, p.ay, dense), columns);
+        }
+        // The table's points while their markers stay apart, and the values
+        // asked for.
+        const size_t points = std::min(s.x.size(), s.y.size());
+        for (size_t k = 0; k < points; ++k)
+            if (std::isfinite(s.x[k]) && std::isfinite(s.y[k]))
+                t.marks.emplace_back(p.ax.map(s.x[k]), p.ay.map(s.y[k]));
+        if (!markers_apart(t.marks)) t.marks.clear();
+        if (s.at.size() <= max_markers)
+            for (const double a : s.at)
+                if (const double v = s.value(a); std::isfinite(a) && std::isfinite(v))
+                    t.asked.emplace_back(p.ax.map(a), p.ay.map(v));
+    }
+}
+
+// ---- Drawing.
+
+void draw_sample(xmlwriter& w, const legendentry& e) {
+    const double x = e.x, y = e.y;
+    switch (e.kind) {
+    case sample::point:
+        w.empty("circle", {{"cx", x + 12}, {"cy", y}, {"r", point_radius}, {"fill", ink}});
+        break;
+    case sample::interpolated:
+        w.empty("line", {{"x1", x},
+                         {"y1", y},
+                         {"x2", x + 24},
+                         {"y2", y},
+                         {"stroke", ink},
+                         {"stroke-width", "2"}});
+        break;
+    case sample::extrapolated:
+        w.empty("rect",
+                {{"x", x - 2}, {"y", y - 9}, {"width", "28"}, {"height", "18"}, {"fill", shade}});
+        w.empty("line", {{"x1", x},
+                         {"y1", y},
+                         {"x2", x + 24},
+                         {"y2", y},
+                         {"stroke", ink},
+                         {"stroke-width", "2"},
+                         {"stroke-dasharray", "6 4"}});
+        break;
+    case sample::asked:
+        w.empty("path",
+                {{"d", "M" + fixed_text(x + 8, 2) + " " + fixed_text(y - 4, 2) + "l8 8m0 -8l-8 8"},
+                 {"stroke", ink},
+                 {"stroke-width", "1.6"}});
+        break;
+    case sample::table:
+        w.empty("line", {{"x1", x},
+                         {"y1", y},
+                         {"x2", x + 24},
+                         {"y2", y},
+                         {"stroke", e.colour},
+                         {"stroke-width", "2.5"}});
+        w.empty("circle", {{"cx", x + 12}, {"cy", y}, {"r", point_radius}, {"fill", e.colour}});
+        break;
+    }
+}
+
+void draw_legend(xmlwriter& w, const std::vector<legendentry>& entries) {
+    w.open("g", {{"id", "legend"}, {"font-size", "13"}, {"fill", ink}});
+    for (const auto& e : entries) {
+        draw_sample(w, e);
+        w.text("text",
+               {{"class", e.kind == sample::table ? "legend-table" : "legend-key"},
+                {"x", e.x + sample_width},
+                {"y", e.y + 4.5}},
+               e.text);
+    }
+    w.close("g");
+}
+
+// The title at the left of the line above the plot, the note at its
+// right; the note keeps its room first, the title at least a third.
+void draw_heading(xmlwriter& w, const panel& p) {
+    const double baseline = p.top + 18;
+    const double room = p.frame.x1 - p.frame.x0;
+    const double title_width = text_width(p.title, heading_size, weight::bold);
+    const std::string note =
+        fit_text(p.note, note_size, room - 16 - std::min(title_width, room / 3));
+    const double note_width = note.empty() ? 0 : text_width(note, note_size) + 16;
+    if (!p.title.empty())
+        w.text("text",
+               {{"class", "title"},
+                {"x", p.frame.x0},
+                {"y", baseline},
+                {"font-size", "15"},
+                {"font-weight", "bold"},
+                {"fill", p.colour}},
+               fit_text(p.title, heading_size, room - note_width, weight::bold));
     if (!note.empty())
         w.text("text",
                {{"class", "note"},
-                {"x", plot_right},
-                {"y", top + 20},
+                {"x", p.frame.x1},
+                {"y", baseline},
                 {"font-size", "12"},
                 {"fill", ink},
                 {"text-anchor", "end"}},
-               note + " not drawn: NaN or infinite");
+               note);
+}
 
-    axis ax, ay;
-    bigvector<segment> pieces;
-    bool drawable = !table_x.empty() && make_axis(xs, 8, plot_left, plot_right, ax);
-    if (drawable) {
-        pieces = curve(s, xs.lo, xs.hi, table_x.lo, table_x.hi);
-        for (const auto& p : pieces) {
-            ys.add(p.y0);
-            ys.add(p.y1);
-        }
-        drawable = make_axis(ys, 5, pbottom, ptop, ay);
+// The stretches of the plot beyond every table's abscissae.
+std::vector<std::pair<double, double>> bands_of(const panel& p) {
+    const double inner0 = std::clamp(p.ax.map(p.inner.lo), p.frame.x0, p.frame.x1);
+    const double inner1 = std::clamp(p.ax.map(p.inner.hi), p.frame.x0, p.frame.x1);
+    std::vector<std::pair<double, double>> bands;
+    for (const auto& band : {std::pair{p.frame.x0, inner0}, std::pair{inner1, p.frame.x1}})
+        if (band.second - band.first >= 0.5) bands.push_back(band);
+    return bands;
+}
+
+void draw_bands(xmlwriter& w, const panel& p, const std::vector<std::pair<double, double>>& bands) {
+    for (const auto& [x0, x1] : bands)
+        w.empty("rect", {{"class", "extrapolation"},
+                         {"x", x0},
+                         {"y", p.frame.y0},
+                         {"width", x1 - x0},
+                         {"height", p.frame.y1 - p.frame.y0},
+                         {"fill", shade}});
+}
+
+void draw_grid(xmlwriter& w, const panel& p) {
+    const box& f = p.frame;
+    w.open("g", {{"class", "grid"}, {"stroke", grid}, {"stroke-width", "1"}});
+    for (const auto& t : p.ax.ticks)
+        w.empty("line",
+                {{"x1", p.ax.map(t.value)}, {"y1", f.y0}, {"x2", p.ax.map(t.value)}, {"y2", f.y1}});
+    for (const auto& t : p.ay.ticks)
+        w.empty("line",
+                {{"x1", f.x0}, {"y1", p.ay.map(t.value)}, {"x2", f.x1}, {"y2", p.ay.map(t.value)}});
+    w.close("g");
+}
+
+// The axes' lines and ticks, the tick labels and the axis titles.
+void draw_axes(xmlwriter& w, const panel& p, double width) {
+    const box& f = p.frame;
+    w.open("g", {{"class", "axes"}, {"stroke", ink}, {"stroke-width", "1"}});
+    w.empty("line", {{"class", "x-axis"}, {"x1", f.x0}, {"y1", f.y1}, {"x2", f.x1}, {"y2", f.y1}});
+    w.empty("line", {{"class", "y-axis"}, {"x1", f.x0}, {"y1", f.y0}, {"x2", f.x0}, {"y2", f.y1}});
+    for (const auto& t : p.ax.ticks)
+        w.empty("line", {{"class", "tick"},
+                         {"x1", p.ax.map(t.value)},
+                         {"y1", f.y1},
+                         {"x2", p.ax.map(t.value)},
+                         {"y2", f.y1 + tick_length}});
+    for (const auto& t : p.ay.ticks)
+        w.empty("line", {{"class", "tick"},
+                         {"x1", f.x0 - tick_length},
+                         {"y1", p.ay.map(t.value)},
+                         {"x2", f.x0},
+                         {"y2", p.ay.map(t.value)}});
+    w.close("g");
+
+    w.open("g", {{"class", "labels"}, {"font-size", "12"}, {"fill", ink}});
+    for (const auto& t : p.ax.ticks) {
+        const placed b = place_xlabel(p.ax.map(t.value), t.label, width);
+        w.text("text",
+               {{"class", "x-label"}, {"x", b.x}, {"y", f.y1 + 23}, {"text-anchor", b.anchor}},
+               t.label);
     }
-    if (!drawable) {
-        w.text("text", {{"x", plot_left}, {"y", ptop + 30}, {"font-size", "13"}, {"fill", ink}},
-               "(no finite points to draw, or values too far apart)");
+    for (const auto& t : p.ay.ticks)
+        w.text("text",
+               {{"class", "y-label"},
+                {"x", f.x0 - tick_length - 3},
+                {"y", p.ay.map(t.value) + 4},
+                {"text-anchor", "end"}},
+               t.label);
+    w.text("text",
+           {{"class", "axis-title"},
+            {"x", (f.x0 + f.x1) / 2},
+            {"y", f.y1 + 46},
+            {"text-anchor", "middle"},
+            {"font-size", "13"}},
+           fit_text(p.xtitle, axis_title_size, f.x1 - f.x0));
+    // Upright, reading upwards: its baseline a line's ascent from the margin.
+    const double x = margin + text_ascent * axis_title_size;
+    const double y = (f.y0 + f.y1) / 2;
+    w.text("text",
+           {{"class", "axis-title"},
+            {"x", x},
+            {"y", y},
+            {"text-anchor", "middle"},
+            {"font-size", "13"},
+            {"transform", "rotate(-90 " + fixed_text(x, 2) + " " + fixed_text(y, 2) + ")"}},
+           fit_text(p.ytitle, axis_title_size, f.y1 - f.y0));
+    w.close("g");
+}
+
+// The word on each band, off every table's data.
+void draw_band_labels(xmlwriter& w, const panel& p,
+                      const std::vector<std::pair<double, double>>& bands) {
+    obstacles data;
+    for (const auto& t : p.tables) {
+        data.paths.push_back(&t.solid);
+        data.paths.push_back(&t.dashed);
+        data.marks.insert(data.marks.end(), t.marks.begin(), t.marks.end());
+        data.marks.insert(data.marks.end(), t.asked.begin(), t.asked.end());
+    }
+    for (const auto& [x0, x1] : bands)
+        label_band(w, x0, x1, p.frame.y0, p.frame.y1, data);
+}
+
+void draw_curve(xmlwriter& w, const plotted& t, const std::string& clip) {
+    w.open("g", {{"clip-path", "url(#" + clip + ")"},
+                 {"fill", "none"},
+                 {"stroke", t.colour},
+                 {"stroke-width", "2"},
+                 {"stroke-linejoin", "round"}});
+    draw_path(w, t.dashed, true);
+    draw_path(w, t.solid, false);
+    w.close("g");
+}
+
+void draw_markers(xmlwriter& w, const plotted& t) {
+    w.open("g", {{"class", "points"}, {"fill", t.colour}});
+    for (const auto& [x, y] : t.marks)
+        w.empty("circle", {{"class", "point"}, {"cx", x}, {"cy", y}, {"r", point_radius}});
+    w.close("g");
+    if (t.s->at.size() > max_markers) return;
+    w.open("g", {{"class", "asked"}, {"stroke", ink}, {"stroke-width", "1.6"}});
+    for (const auto& [x, y] : t.asked)
+        w.empty("path", {{"class", "value"},
+                         {"d", "M" + fixed_text(x - 4, 2) + " " + fixed_text(y - 4, 2) +
+                                   "l8 8m0 -8l-8 8"}});
+    w.close("g");
+}
+
+void draw_panel(xmlwriter& w, const panel& p, size_t index, double width) {
+    w.open("g", {{"class", "panel"}, {"id", "panel" + std::to_string(index + 1)}});
+    draw_heading(w, p);
+    if (!p.drawable) {
+        w.text("text",
+               {{"x", p.frame.x0}, {"y", p.frame.y0 + 30}, {"font-size", "13"}, {"fill", ink}},
+               fit_text("(no finite points to draw, or values too far apart)", 13,
+                        p.frame.x1 - p.frame.x0));
         w.close("g");
         return;
     }
-
-    // The data on the page: the curve, the table's points (while their
-    // markers stay apart) and the values asked for.
-    const size_t columns = static_cast<size_t>(plot_right - plot_left) + 1;
-    const bool dense = pieces.size() > vertices_per_column * columns;
-    const bigvector<vertex> solid = reduce(trace(pieces, false, ax, ay, dense));
-    const bigvector<vertex> dashed = reduce(trace(pieces, true, ax, ay, dense));
-    std::vector<std::pair<double, double>> marks;
-    for (size_t k = 0; k < points; ++k)
-        if (std::isfinite(s.x[k]) && std::isfinite(s.y[k]))
-            marks.emplace_back(ax.map(s.x[k]), ay.map(s.y[k]));
-    if (!markers_apart(marks)) marks.clear();
-    std::vector<std::pair<double, double>> asked;
-    if (s.at.size() <= max_markers)
-        for (const double a : s.at)
-            if (const double v = s.value(a); std::isfinite(a) && std::isfinite(v))
-                asked.emplace_back(ax.map(a), ay.map(v));
-
     const std::string clip = "plotarea" + std::to_string(index + 1);
     w.open("clipPath", {{"id", clip}});
-    w.empty("rect", {{"x", plot_left},
-                     {"y", ptop},
-                     {"width", plot_right - plot_left},
-                     {"height", plot_height}});
+    w.empty("rect", {{"x", p.frame.x0},
+                     {"y", p.frame.y0},
+                     {"width", p.frame.x1 - p.frame.x0},
+                     {"height", p.frame.y1 - p.frame.y0}});
     w.close("clipPath");
-
-    // Bands where the library extrapolates.
-    const double inner0 = std::clamp(ax.map(table_x.lo), plot_left, plot_right);
-    const double inner1 = std::clamp(ax.map(table_x.hi), plot_left, plot_right);
-    const std::pair<double, double> bands[] = {{plot_left, inner0}, {inner1, plot_right}};
-    for (const auto& [x0, x1] : bands)
-        if (x1 - x0 >= 0.5)
-            w.empty("rect", {{"class", "extrapolation"},
-                             {"x", x0},
-                             {"y", ptop},
-                             {"width", x1 - x0},
-                             {"height", plot_height},
-                             {"fill", shade}});
-
-    // Grid, ticks and their labels.
-    const std::vector<double> xticks = ticks_of(ax);
-    const std::vector<double> yticks = ticks_of(ay);
-    const double xextent = std::max(std::fabs(ax.lo), std::fabs(ax.hi));
-    const double yextent = std::max(std::fabs(ay.lo), std::fabs(ay.hi));
-    w.open("g", {{"class", "grid"}, {"stroke", grid}, {"stroke-width", "1"}});
-    for (const double t : xticks)
-        w.empty("line", {{"x1", ax.map(t)}, {"y1", ptop}, {"x2", ax.map(t)}, {"y2", pbottom}});
-    for (const double t : yticks)
-        w.empty("line",
-                {{"x1", plot_left}, {"y1", ay.map(t)}, {"x2", plot_right}, {"y2", ay.map(t)}});
-    w.close("g");
-    w.open("g", {{"class", "axes"}, {"stroke", ink}, {"stroke-width", "1"}});
-    w.empty("line", {{"x1", plot_left}, {"y1", pbottom}, {"x2", plot_right}, {"y2", pbottom}});
-    w.empty("line", {{"x1", plot_left}, {"y1", ptop}, {"x2", plot_left}, {"y2", pbottom}});
-    for (const double t : xticks)
-        w.empty("line", {{"class", "tick"},
-                         {"x1", ax.map(t)},
-                         {"y1", pbottom},
-                         {"x2", ax.map(t)},
-                         {"y2", pbottom + 5}});
-    for (const double t : yticks)
-        w.empty("line", {{"class", "tick"},
-                         {"x1", plot_left - 5},
-                         {"y1", ay.map(t)},
-                         {"x2", plot_left},
-                         {"y2", ay.map(t)}});
-    w.close("g");
-    w.open("g", {{"class", "labels"}, {"font-size", "12"}, {"fill", ink}});
-    for (const double t : xticks)
-        w.text("text", {{"x", ax.map(t)}, {"y", pbottom + 19}, {"text-anchor", "middle"}},
-               tick_label(t, ax.step, xextent));
-    for (const double t : yticks)
-        w.text("text", {{"x", plot_left - 8}, {"y", ay.map(t) + 4}, {"text-anchor", "end"}},
-               tick_label(t, ay.step, yextent));
-    w.text("text",
-           {{"x", (plot_left + plot_right) / 2},
-            {"y", pbottom + 40},
-            {"text-anchor", "middle"},
-            {"font-size", "13"}},
-           s.xlabel.empty() ? "x" : s.xlabel);
-    const double ymid = (ptop + pbottom) / 2;
-    w.text("text",
-           {{"x", "18"},
-            {"y", ymid},
-            {"text-anchor", "middle"},
-            {"font-size", "13"},
-            {"transform", "rotate(-90 18 " + fixed_text(ymid, 2) + ")"}},
-           s.ylabel.empty() ? "y" : s.ylabel);
-    w.close("g");
-
-    // The word on each band, off the data.
-    obstacles data;
-    data.paths = {&solid, &dashed};
-    data.marks = marks;
-    data.marks.insert(data.marks.end(), asked.begin(), asked.end());
-    for (const auto& [x0, x1] : bands)
-        if (x1 - x0 >= 0.5) label_band(w, x0, x1, ptop, pbottom, data);
-
-    w.open("g", {{"clip-path", "url(#" + clip + ")"},
-                 {"fill", "none"},
-                 {"stroke", colour},
-                 {"stroke-width", "2"},
-                 {"stroke-linejoin", "round"}});
-    draw_path(w, dashed, true);
-    draw_path(w, solid, false);
-    w.close("g");
-
-    w.open("g", {{"class", "points"}, {"fill", colour}});
-    for (const auto& [x, y] : marks)
-        w.empty("circle", {{"class", "point"}, {"cx", x}, {"cy", y}, {"r", point_radius}});
-    w.close("g");
-    if (s.at.size() <= max_markers) {
-        w.open("g", {{"class", "asked"}, {"stroke", ink}, {"stroke-width", "1.6"}});
-        for (const auto& [x, y] : asked)
-            w.empty("path", {{"class", "value"},
-                             {"d", "M" + fixed_text(x - 4, 2) + " " + fixed_text(y - 4, 2) +
-                                       "l8 8m0 -8l-8 8"}});
-        w.close("g");
-    }
+    const auto bands = bands_of(p);
+    draw_bands(w, p, bands);
+    draw_grid(w, p);
+    draw_axes(w, p, width);
+    draw_band_labels(w, p, bands);
+    for (const auto& t : p.tables)
+        draw_curve(w, t, clip);
+    for (const auto& t : p.tables)
+        draw_markers(w, t);
     w.close("g");
 }
 
 } // namespace
 
-std::string render_plot(const std::vector<plotseries>& series) {
+bool parse_plot_size(std::string_view text, plotlayout& layout, std::string& error) {
+    const auto x = text.find_first_of("xX");
+    int width = 0, height = 0;
+    const auto number = [](std::string_view digits, int& value) {
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789") != digits.npos)
+            return false;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return true;
+    };
+    if (x == text.npos || !number(text.substr(0, x), width) ||
+        !number(text.substr(x + 1), height)) {
+        error = "--plot-size: WIDTHxHEIGHT in pixels, such as 1200x800, not '" + std::string(text) +
+                "'";
+        return false;
+    }
+    if (width < min_width || width > max_side || height < min_height || height > max_side) {
+        error = "--plot-size: from " + std::to_string(min_width) + "x" +
+                std::to_string(min_height) + " to " + std::to_string(max_side) + "x" +
+                std::to_string(max_side) + " pixels, not '" + std::string(text) + "'";
+        return false;
+    }
+    layout.width = width;
+    layout.height = height;
+    return true;
+}
+
+std::string layout_problem(const plotlayout& layout, size_t tables) {
+    if (layout.width <= 0 || tables == 0) return "";
+    const double panels = layout.overlay ? 1 : static_cast<double>(tables);
+    const double least = std::ceil(legend_bound(layout.width, tables, layout.overlay) +
+                                   panels * (panel_extra + min_plot_height));
+    if (layout.height >= least) return "";
+    return "--plot-size: " + count_of(tables, "table", "tables") + " need a height of at least " +
+           fixed_text(least, 0) + " pixels" +
+           (layout.overlay ? "" : " (--plot-overlay draws them in one panel)");
+}
+
+std::string render_plot(const std::vector<plotseries>& series, const plotlayout& layout) {
+    std::vector<panel> panels = make_panels(series, layout.overlay);
+    const page pg = lay_out(panels, series, layout);
+    for (auto& p : panels)
+        if (p.drawable) place_tables(p);
+
     xmlwriter w;
-    const double height = legend_height + static_cast<double>(series.size()) * panel_height;
     w.declaration();
     w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                   {"width", page_width},
-                   {"height", height},
-                   {"viewBox", "0 0 " + fixed_text(page_width, 2) + " " + fixed_text(height, 2)},
+                   {"width", pg.width},
+                   {"height", pg.height},
+                   {"viewBox", "0 0 " + fixed_text(pg.width, 2) + " " + fixed_text(pg.height, 2)},
                    {"font-family", "DejaVu Sans, Arial, Helvetica, sans-serif"}});
     w.text("title", {}, "Zantrix lookup tables");
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "white"}});
-    draw_legend(w);
-    for (size_t k = 0; k < series.size(); ++k)
-        draw_panel(w, series[k], k, legend_height + static_cast<double>(k) * panel_height);
+    draw_legend(w, pg.legend);
+    for (size_t k = 0; k < panels.size(); ++k)
+        draw_panel(w, panels[k], k, pg.width);
     w.close("svg");
     return w.take();
 }
 
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
-                std::string& error) {
-    const std::string text = render_plot(series);
+                const plotlayout& layout, std::string& error) {
+    const std::string text = render_plot(series, layout);
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));

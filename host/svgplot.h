@@ -1,18 +1,20 @@
-// Plots lookup tables as a hand-written SVG file: one panel per table with
-// its points, the interpolated lines between them (solid), the linear
-// extrapolation beyond its ends (dashed, over a shaded band) and the values
-// evaluated at the abscissae asked for.
+// Plots lookup tables as a hand-written SVG file: one panel per table (or
+// all tables in one) with its points, the interpolated lines between them
+// (solid), the linear extrapolation beyond its ends (dashed, over a shaded
+// band) and the values evaluated at the abscissae asked for.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantrixhost {
 
 struct plotseries {
-    std::string title;  // the panel's heading
+    std::string title;  // the panel's heading, or the table's legend entry
     std::string xlabel; // axis titles
     std::string ylabel;
     std::span<const double> x; // the table's points, in file order
@@ -21,11 +23,27 @@ struct plotseries {
     std::function<double(double)> value; // the table's value at an abscissa
 };
 
-// The whole SVG document for `series`.
-std::string render_plot(const std::vector<plotseries>& series);
+// How the tables share the picture.
+struct plotlayout {
+    bool overlay = false; // all tables in one panel, with a legend of tables
+    int width = 0;        // the picture's size in pixels; 0: as the content needs
+    int height = 0;
+};
 
-// Writes render_plot(series) to `path`; on failure returns false with a
-// readable reason in error.
-bool write_plot(const std::string& path, const std::vector<plotseries>& series, std::string& error);
+// Reads a picture size "WxH" (in pixels) into `layout`; false with the
+// reason in error.
+bool parse_plot_size(std::string_view text, plotlayout& layout, std::string& error);
+
+// Why `layout` cannot hold the panels of `tables` tables ("" when it can):
+// a picture size too small for them.
+std::string layout_problem(const plotlayout& layout, std::size_t tables);
+
+// The whole SVG document for `series`.
+std::string render_plot(const std::vector<plotseries>& series, const plotlayout& layout = {});
+
+// Writes render_plot(series, layout) to `path`; on failure returns false
+// with a readable reason in error.
+bool write_plot(const std::string& path, const std::vector<plotseries>& series,
+                const plotlayout& layout, std::string& error);
 
 } // namespace zantrixhost

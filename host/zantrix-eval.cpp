@@ -60,6 +60,9 @@ const char usage[] =
     "                   anyway), for use as a co-process\n"
     "  --plot FILE.svg  draw every table: its points, interpolated lines, the\n"
     "                   extrapolated ends (dashed) and the values asked for\n"
+    "  --plot-overlay   draw all tables in one panel, with a legend of tables\n"
+    "  --plot-size WxH  the picture's width and height in pixels, from 400x200\n"
+    "                   to 20000x20000 (default: as large as the tables need)\n"
     "  --lib PATH       the library to load (default: the one beside this program)\n"
     "  --version        the version of zantrix-eval\n"
     "  --help, -h       this text\n"
@@ -90,6 +93,7 @@ struct options {
     std::vector<double> at;
     bool have_at = false;
     std::string plot;
+    plotlayout plot_layout;
     csvformat format;
     bool csv = false;
     bool quiet = false;
@@ -174,6 +178,10 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
             decimal_comma = true;
             continue;
         }
+        if (arg == "--plot-overlay") {
+            opt.plot_layout.overlay = true;
+            continue;
+        }
         // Options that take a value: "--opt VALUE" or "--opt=VALUE".
         std::optional<std::string> value;
         if (const auto eq = arg.find('='); eq != std::string::npos) {
@@ -181,7 +189,7 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
             arg.erase(eq);
         }
         if (arg != "--lib" && arg != "--name" && arg != "--at" && arg != "--plot" &&
-            arg != "--separator")
+            arg != "--separator" && arg != "--plot-size")
             return usage_error("unknown option '" + arg + "'");
         if (!value) {
             if (k + 1 >= argc) return usage_error(arg + " needs a value");
@@ -194,6 +202,9 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
         } else if (arg == "--plot") {
             if (value->empty()) return usage_error("--plot needs a file name");
             opt.plot = *value;
+        } else if (arg == "--plot-size") {
+            if (std::string error; !parse_plot_size(*value, opt.plot_layout, error))
+                return usage_error(error);
         } else if (arg == "--separator") {
             if (*value == "," || *value == ";" || *value == "\t")
                 opt.format.separator = (*value)[0];
@@ -215,6 +226,8 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
     if (pending_name)
         return usage_error("--name '" + *pending_name + "' is not followed by a file");
     if (opt.files.empty()) return usage_error("no table files given");
+    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
+        return usage_error(problem);
     return exit_ok;
 }
 
@@ -351,7 +364,7 @@ int run(int argc, char** argv) {
                               table.xheader, table.yheader, table.x, table.y, opt.at,
                               [&lib, number](double v) { return lib.ytable(&v, number); }});
         }
-        if (!write_plot(opt.plot, series, error)) return input_error(error);
+        if (!write_plot(opt.plot, series, opt.plot_layout, error)) return input_error(error);
         if (!opt.quiet) report("plot written to " + opt.plot);
     }
     unload(lib);

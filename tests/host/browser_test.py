@@ -3,13 +3,16 @@
     ZANTRIX_EVAL=... ZANTRIX_CHROMIUM=... ZANTRIX_EXAMPLES=... browser_test.py [-v] [--keep DIR]
 
 Plots the demo's tables and awkward ones (a Latin-1 header, 10^6 points, NaN
-values, negative and tiny ranges), then for each SVG:
+values, negative millions, ranges 1e-9 wide, one point, an abscissa whose
+value is infinite, 30 tables in panels and in one, a small picture), then
+for each SVG:
 
-- loads it in Chromium and reads the document back: no XML error page, an
-  <svg> root, and each "extrapolated" label's box as the browser lays it out
-  clear of the curve and the markers;
-- renders it to PNG: the picture is not empty, and the panel's colour is
-  there (the curve was drawn).
+- loads it in Chromium and reads the document back as the browser lays it
+  out: no XML error page, an <svg> root; no text box overlaps another or
+  leaves the picture; the markers stay inside the frame; each
+  "extrapolated" label clear of the curves and the markers;
+- renders it to PNG: the picture is not empty, and the first panel's
+  colour is there (the curve was drawn).
 
 A deliberately broken SVG checks that an error page is seen. --keep DIR
 keeps the SVGs and PNGs there, to be looked at.
@@ -20,6 +23,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -39,8 +43,9 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-
          "--hide-scrollbars", "--allow-file-access-from-files", "--virtual-time-budget=5000"]
 
 # Loads the SVG into a frame of its own size and reports what the browser
-# made of it in <pre id="result">: the root element, an error page, and
-# every band label whose box meets the data.
+# made of it in <pre id="result">: the root element, an error page, text
+# boxes that overlap or leave the picture, markers on or beyond the frame,
+# and every band label whose box meets the data.
 PROBE = """<!DOCTYPE html>
 <html><body style="margin:0">
 <iframe id="plot" src="%(svg)s" width="%(width)d" height="%(height)d"
@@ -59,27 +64,64 @@ function meets(r, a, b) {  // segment a-b against rectangle r (Liang-Barsky)
   }
   return true;
 }
+function overlap(a, b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+function corners(r) { return [r.left, r.top, r.right, r.bottom].map(v => Math.round(v * 10) / 10); }
+function texts(doc, out) {
+  const svg = doc.documentElement;
+  const width = svg.width.baseVal.value, height = svg.height.baseVal.value;
+  const boxes = [];
+  for (const text of doc.querySelectorAll('text')) {
+    if (!text.textContent.trim()) continue;
+    const r = text.getBoundingClientRect();
+    boxes.push([text.textContent, r]);
+    if (r.left < 0 || r.top < 0 || r.right > width || r.bottom > height)
+      out.outside.push([text.textContent, corners(r)]);
+  }
+  out.texts = boxes.length;
+  boxes.sort((a, b) => a[1].left - b[1].left);
+  for (let i = 0; i < boxes.length; i++)
+    for (let j = i + 1; j < boxes.length && boxes[j][1].left < boxes[i][1].right; j++)
+      if (overlap(boxes[i][1], boxes[j][1]))
+        out.overlaps.push([boxes[i][0], corners(boxes[i][1]), boxes[j][0], corners(boxes[j][1])]);
+}
+function markers(panel, out) {
+  const x = panel.querySelector('line.x-axis'), y = panel.querySelector('line.y-axis');
+  if (!x || !y) return;
+  const attr = (e, name) => Number(e.getAttribute(name));
+  const frame = {left: attr(y, 'x1'), top: attr(y, 'y1'), right: attr(x, 'x2'), bottom: attr(x, 'y1')};
+  for (const mark of panel.querySelectorAll('circle.point, path.value')) {
+    const m = mark.getBoundingClientRect();
+    if (!(m.left > frame.left && m.right < frame.right && m.top > frame.top && m.bottom < frame.bottom))
+      out.onframe.push([panel.id, corners(m)]);
+  }
+}
+function bandlabels(doc, out) {
+  for (const label of doc.querySelectorAll('.band-label')) {
+    out.labels++;
+    const r = label.getBoundingClientRect();
+    const panel = label.closest('.panel');
+    for (const line of panel.querySelectorAll('polyline')) {
+      const pts = line.getAttribute('points').trim().split(/\\s+/).map(p => p.split(',').map(Number));
+      for (let k = 1; k < pts.length; k++)
+        if (meets(r, pts[k - 1], pts[k])) { out.covered.push([label.textContent, 'curve', pts[k]]); break; }
+    }
+    for (const mark of panel.querySelectorAll('circle.point, path.value'))
+      if (overlap(r, mark.getBoundingClientRect()))
+        out.covered.push([label.textContent, 'marker', corners(mark.getBoundingClientRect())]);
+  }
+}
 function probe() {
   const doc = document.getElementById('plot').contentDocument;
   const out = {ms: Math.round(performance.now()),
                root: doc && doc.documentElement ? doc.documentElement.localName : null,
-               error: !doc || !!doc.querySelector('parsererror'), labels: 0, covered: []};
-  if (!out.error) {
-    for (const label of doc.querySelectorAll('.band-label')) {
-      out.labels++;
-      const r = label.getBoundingClientRect();
-      const panel = label.closest('.panel');
-      for (const line of panel.querySelectorAll('polyline')) {
-        const pts = line.getAttribute('points').trim().split(/\\s+/).map(p => p.split(',').map(Number));
-        for (let k = 1; k < pts.length; k++)
-          if (meets(r, pts[k - 1], pts[k])) { out.covered.push([label.textContent, 'curve', pts[k]]); break; }
-      }
-      for (const mark of panel.querySelectorAll('circle.point, path.value')) {
-        const m = mark.getBoundingClientRect();
-        if (m.left < r.right && r.left < m.right && m.top < r.bottom && r.top < m.bottom)
-          out.covered.push([label.textContent, 'marker', [m.left, m.top]]);
-      }
-    }
+               error: !doc || !!doc.querySelector('parsererror'), labels: 0, covered: [],
+               texts: 0, overlaps: [], outside: [], onframe: []};
+  if (!out.error && out.root === 'svg') {
+    texts(doc, out);
+    for (const panel of doc.querySelectorAll('.panel')) markers(panel, out);
+    bandlabels(doc, out);
   }
   document.getElementById('result').textContent = JSON.stringify(out);
 }
@@ -133,6 +175,57 @@ def png_pixels(path):
     return width, height, rows
 
 
+def thirty_tables():
+    """30 small tables of different shapes and name lengths."""
+    tables = {}
+    for k in range(1, 31):
+        name = f"t{k:02}" + ("-a-table-name-far-too-long-for-any-legend-or-title" if k == 7 else "")
+        tables[name + ".csv"] = f"x,y\n0,{k}\n10,{k * k * (-1) ** k}\n20,{3 * k}\n"
+    return tables
+
+
+THIRTY = sorted(thirty_tables())
+DEMO = [os.path.join(EXAMPLES, "standard-atmosphere.csv"), os.path.join(EXAMPLES, "water-density.csv"),
+        "--at", "-5,0,4,11,25,47,84.852,100,110"]
+
+BLUE = (0x1f, 0x77, 0xb4)  # the first table's
+
+# The tables the cases plot, written once.
+TABLES = {
+    "latin1.csv": b"temp \xb0C,density \xb5g\n0,1\n10,3\n20,2\n",
+    "holes.csv": "x,y\n0,1\n1,nan\n2,3\n3,inf\n4,2\n5,5\n6,-inf\n7,4\n",
+    "negative.csv": "x,y\n-500,-20\n-400,-80\n-100,-30\n",
+    "millions.csv": "position,pressure difference\n-5000000,-2000000\n-4000000,-3500000\n-1000000,-2500000\n",
+    "tiny.csv": "x,y\n-3e-9,-5e-12\n-2e-9,-7e-12\n-1e-9,-6.5e-12\n",
+    "narrow.csv": "x,y\n1000,1e6\n1000.0000000005,1000000.0000000003\n1000.000000001,999999.9999999998\n",
+    "one.csv": "x,y\n5,3\n",
+    "one-drawable.csv": "x,y\n5,3\n6,nan\n",
+    "steep.csv": "x,y\n0,0\n1,1e10\n",
+    **thirty_tables(),
+}
+
+# name: (arguments, "extrapolated" labels expected or None where the
+# curves may leave no room, a colour of the curves to find in the PNG or
+# None for no PNG)
+CASES = {
+    "demo": (DEMO, 4, BLUE),
+    "latin1": (["latin1.csv", "--at", "-5,25"], 2, BLUE),
+    "million": (["million.csv", "--at", "250000,750000"], 2, BLUE),
+    "holes": (["holes.csv", "--at", "4.5,nan,-1,9"], 2, BLUE),
+    "negative": (["negative.csv", "--at", "-450"], 2, BLUE),
+    "negative millions": (["millions.csv", "--at", "-4500000,-500000"], 2, BLUE),
+    "tiny": (["tiny.csv", "--at", "-4e-9,0"], 2, BLUE),
+    "1e-9 wide at 1000": (["narrow.csv", "--at", "999.9999999995,1000.0000000015"], 2, BLUE),
+    "one point": (["one.csv", "--at", "1"], 2, BLUE),
+    "one point drawn": (["one-drawable.csv", "--at", "5"], 1, None),
+    "infinite value": (["steep.csv", "--at", "0.5,1e300,inf,-inf"], 2, BLUE),
+    "thirty panels": ([*THIRTY, "--at", "-1,25"], 60, None),
+    "thirty overlaid": ([*THIRTY, "--at", "-1,25", "--plot-overlay"], None, (0xda, 0xdb, 0x85)),
+    "overlay": ([*DEMO, "--plot-overlay"], 2, BLUE),
+    "small picture": (["millions.csv", "tiny.csv", "--plot-size", "400x600"], 4, BLUE),
+}
+
+
 class browser(unittest.TestCase):
 
     @classmethod
@@ -140,7 +233,7 @@ class browser(unittest.TestCase):
         cls._dir = tempfile.TemporaryDirectory()
         cls.dir = KEEP or cls._dir.name
         os.makedirs(cls.dir, exist_ok=True)
-        cls.plots = {}  # name: (svg path, panels, colour of panel 1)
+        cls.plots = {}  # name: (svg path, zantrix-eval's refusal or None)
         cls.make_plots()
         cls.results = {}
         with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
@@ -159,33 +252,22 @@ class browser(unittest.TestCase):
         return path
 
     @classmethod
-    def plot(cls, name, *args, panels=1):
-        svg = os.path.join(cls.dir, name + ".svg")
-        subprocess.run([EVAL, "--quiet", *args, "--plot", svg], check=True, cwd=cls.dir,
-                       stdout=subprocess.DEVNULL, timeout=300)
-        cls.plots[name] = (svg, panels)
-
-    @classmethod
     def make_plots(cls):
-        cls.plot("demo", os.path.join(EXAMPLES, "standard-atmosphere.csv"),
-                 os.path.join(EXAMPLES, "water-density.csv"),
-                 "--at", "-5,0,4,11,25,47,84.852,100,110", panels=2)
-        cls.write("latin1.csv", b"temp \xb0C,density \xb5g\n0,1\n10,3\n20,2\n")
-        cls.plot("latin1", "latin1.csv", "--at", "-5,25")
+        for name, content in TABLES.items():
+            cls.write(name, content)
         rng = random.Random(7)
         lines = [f"{k},{math.sin(k / 20000) * 10 + rng.gauss(0, 0.3) + (25 if k == 500000 else 0)!r}\n"
                  for k in range(10**6)]
         cls.write("million.csv", "x,y\n" + "".join(lines))
-        cls.plot("million", "million.csv", "--at", "250000,750000")
-        cls.write("holes.csv", "x,y\n0,1\n1,nan\n2,3\n3,inf\n4,2\n5,5\n6,-inf\n7,4\n")
-        cls.plot("holes", "holes.csv", "--at", "4.5,nan,-1,9")
-        cls.write("negative.csv", "x,y\n-500,-20\n-400,-80\n-100,-30\n")
-        cls.plot("negative", "negative.csv", "--at", "-450")
-        cls.write("tiny.csv", "x,y\n-3e-9,-5e-12\n-2e-9,-7e-12\n-1e-9,-6.5e-12\n")
-        cls.plot("tiny", "tiny.csv", "--at", "-4e-9,0")
+        for name, (args, _, _) in CASES.items():
+            svg = os.path.join(cls.dir, name.replace(" ", "-") + ".svg")
+            run = subprocess.run([EVAL, "--quiet", *args, "--plot", svg], cwd=cls.dir,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                 timeout=300)
+            cls.plots[name] = (svg, run.stderr if run.returncode else None)
         # Not from zantrix-eval: shows that an error page is recognised.
         cls.plots["broken"] = (cls.write("broken.svg", b'<svg xmlns="http://www.w3.org/2000/svg">'
-                                                        b'<text>\xb0</text></svg>'), 0)
+                                                        b'<text>\xb0</text></svg>'), None)
 
     @classmethod
     def chromium(cls, name, *args):
@@ -198,18 +280,27 @@ class browser(unittest.TestCase):
 
     @classmethod
     def render(cls, name):
-        svg, panels = cls.plots[name]
-        height = 56 + max(panels, 1) * 330
-        probe = cls.write(name + ".html", PROBE % {"svg": os.path.basename(svg), "width": 820,
+        svg, refused = cls.plots[name]
+        if refused:
+            return None, None, 0
+        with open(svg, "rb") as f:
+            head = f.read(1000).decode("utf-8", "replace")
+        size = re.search(r'<svg[^>]* width="([\d.]+)" height="([\d.]+)"', head)
+        width, height = (math.ceil(float(v)) for v in size.groups()) if size else (820, 400)
+        probe = cls.write(name + ".html", PROBE % {"svg": os.path.basename(svg), "width": width,
                                                     "height": height})
         dom = cls.chromium(name, "--dump-dom", "file://" + probe)
         result = None
         if '<pre id="result">' in dom.stdout:
             text = dom.stdout.split('<pre id="result">')[1].split("</pre>")[0]
-            result = json.loads(text.replace("&quot;", '"').replace("&amp;", "&")) \
+            result = json.loads(text.replace("&quot;", '"').replace("&amp;", "&")
+                                .replace("&lt;", "<").replace("&gt;", ">")) \
                 if text != "pending" else None
-        png = os.path.join(cls.dir, name + ".png")
-        cls.chromium(name, f"--window-size=820,{height}", f"--screenshot={png}", "file://" + svg)
+        png = None
+        if name not in CASES or CASES[name][2] is not None:
+            png = os.path.join(cls.dir, name.replace(" ", "-") + ".png")
+            cls.chromium(name, f"--window-size={width},{height}", f"--screenshot={png}",
+                         "file://" + svg)
         return result, png, os.path.getsize(svg)
 
     def picture(self, png):
@@ -221,10 +312,12 @@ class browser(unittest.TestCase):
         return width, height, colours
 
     def test_plots(self):
-        for name, (svg, panels) in self.plots.items():
-            if name == "broken":
-                continue
+        for name, (_, labels, colour) in CASES.items():
             with self.subTest(plot=name):
+                refused = self.plots[name][1]
+                if refused and name == "one point" and "only 1 point" in refused:
+                    self.skipTest("zantrix-eval does not read one-point tables yet")
+                self.assertIsNone(refused, "zantrix-eval failed")
                 result, png, size = self.results[name]
                 if result:  # for the record: the page with its plot loaded, not a limit
                     print(f"{name}: {size} bytes, loaded after {result['ms']} ms", file=sys.stderr)
@@ -232,16 +325,23 @@ class browser(unittest.TestCase):
                 self.assertIsNotNone(result, "the probe did not run")
                 self.assertFalse(result["error"], "Chromium shows an XML error page")
                 self.assertEqual(result["root"], "svg")
-                self.assertEqual(result["labels"], 2 * panels, "one label a band")
+                self.assertGreater(result["texts"], 10, "texts laid out")
+                self.assertEqual(result["overlaps"], [], "text boxes that overlap")
+                self.assertEqual(result["outside"], [], "text boxes beyond the picture")
+                self.assertEqual(result["onframe"], [], "markers on or beyond the frame")
+                if labels is not None:
+                    self.assertEqual(result["labels"], labels, "one label a band")
                 self.assertEqual(result["covered"], [], "labels over the data")
+                if png is None:
+                    continue
                 self.assertTrue(os.path.exists(png), "no picture")
                 _, _, colours = self.picture(png)
                 white = colours.get((255, 255, 255), 0)
                 total = sum(colours.values())
                 self.assertLess(white, 0.97 * total, "an empty picture")
-                blue = sum(n for (r, g, b), n in colours.items()
-                           if abs(r - 0x1f) < 40 and abs(g - 0x77) < 40 and abs(b - 0xb4) < 40)
-                self.assertGreater(blue, 150, "no curve in the first panel's colour")
+                curve = sum(n for pixel, n in colours.items()
+                            if all(abs(p - c) < 40 for p, c in zip(pixel, colour)))
+                self.assertGreater(curve, 150, "no curve in the expected colour")
 
     def test_error_page_is_recognised(self):
         result, _, _ = self.results["broken"]

@@ -253,6 +253,13 @@ class usage(Scratch):
         (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';' or tab, not ':'"),
         (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';' or --separator tab"),
         (["ramp.csv", "--bogus\x1b[31m"], "unknown option '--bogus\\x1b[31m'"),
+        (["ramp.csv", "--plot-size"], "--plot-size needs a value"),
+        *((["ramp.csv", "--plot-size", size], f"--plot-size: WIDTHxHEIGHT in pixels, such as 1200x800, not '{size}'")
+          for size in ("800", "800x", "x600", "-800x600", "800x600x2", "1e3x600", "800 x 600", "")),
+        *((["ramp.csv", "--plot-size", size], f"--plot-size: from 400x200 to 20000x20000 pixels, not '{size}'")
+          for size in ("0x600", "399x600", "800x199", "20001x600", "800x999999")),
+        (["ramp.csv", "ramp.csv", "ramp.csv", "--plot-size", "400x500", "--plot", "p.svg"],
+         "--plot-size: 3 tables need a height of at least 552 pixels (--plot-overlay draws them in one panel)"),
     ]
 
     def test_cases(self):
@@ -269,7 +276,8 @@ class usage(Scratch):
             with self.subTest(flag=flag):
                 result = self.run_eval(flag, "ignored.csv")
                 self.assertExit(result, 0, "usage: zantrix-eval", stream="stdout")
-                for part in ("--at", "--name", "--plot", "--lib", "--csv", "--quiet",
+                for part in ("--at", "--name", "--plot", "--plot-overlay", "--plot-size", "--lib",
+                             "--csv", "--quiet",
                              "--line-buffered", "--separator", "--decimal-comma", "--version",
                              "examples:", "exit codes"):
                     self.assertIn(part, result.stdout)
@@ -556,6 +564,107 @@ class plot(Scratch):
                 labels = [t for t in panel.iter(SVG + "text") if t.get("class") == "band-label"]
                 self.assertEqual([t.text for t in labels], ["extrapolated"] * 2)
                 self.assertEqual(len([t for t in labels if t.get("transform")]), upright)
+
+    def tick_labels(self, panel):
+        """The x and the y axis's tick labels, left to right and top down."""
+        xs = sorted(panel.iterfind(f".//{SVG}text[@class='x-label']"), key=lambda t: float(t.get("x")))
+        ys = sorted(panel.iterfind(f".//{SVG}text[@class='y-label']"), key=lambda t: float(t.get("y")))
+        return [t.text for t in xs], [t.text for t in ys]
+
+    def test_tick_labels_are_compact(self):
+        # Mantissa and exponent where they are shorter, the same form along
+        # an axis, and as many ticks as leave the labels apart.
+        cases = [
+            ("x,y\n-500,-2000000\n-400,-3500000\n-100,-2500000\n",
+             ["-500", "-450", "-400", "-350", "-300", "-250", "-200", "-150", "-100"],
+             ["-2e6", "-2.5e6", "-3e6", "-3.5e6"]),
+            ("x,y\n-3e-9,-5e-12\n-2e-9,-7e-12\n-1e-9,-6.5e-12\n",
+             ["-3e-9", "-2.8e-9", "-2.6e-9", "-2.4e-9", "-2.2e-9", "-2e-9", "-1.8e-9", "-1.6e-9",
+              "-1.4e-9", "-1.2e-9", "-1e-9"],
+             ["-5e-12", "-5.5e-12", "-6e-12", "-6.5e-12", "-7e-12"]),
+            ("x,y\n0,1000\n1000,1500\n2000,2500\n",
+             ["0", "200", "400", "600", "800", "1000", "1200", "1400", "1600", "1800", "2000"],
+             ["2500", "2000", "1500", "1000"]),
+            # Wide labels: fewer of them.
+            ("x,y\n1000,0\n1000.000000001,1\n",
+             ["1000", "1000.0000000002", "1000.0000000004", "1000.0000000006", "1000.0000000008",
+              "1000.000000001"],
+             ["1", "0.8", "0.6", "0.4", "0.2", "0"]),
+            # Plain numbers while they are short.
+            ("x,y\n0,900\n100,1000\n",
+             ["0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"],
+             ["1000", "980", "960", "940", "920", "900"]),
+            # Two neighbouring doubles: one tick between them, none finer.
+            ("x,y\n1,1\n1.0000000000000002,2\n", ["1"], ["2", "1.8", "1.6", "1.4", "1.2", "1"]),
+        ]
+        for table, xs, ys in cases:
+            with self.subTest(table=table):
+                self.table("t.csv", table)
+                panel = self.plot("t.csv").find(f"{SVG}g[@class='panel']")
+                self.assertEqual(self.tick_labels(panel), (xs, ys))
+
+    def test_x_range_from_what_is_drawn(self):
+        # Abscissae whose values are infinite or NaN, and infinite ones, are
+        # counted, not drawn, and do not stretch the axis.
+        cases = [
+            ("x,y\n0,0\n1,1e10\n", ["--at", "0.5,1e300,inf,-inf,nan"],
+             "4 values asked for not drawn: NaN or infinite"),
+            ("x,y\n0,0\n1,1\n1e300,nan\n-inf,2\n", ["--at", "0.5"],
+             "2 table points not drawn: NaN or infinite"),
+        ]
+        for table, args, note in cases:
+            with self.subTest(table=table, args=args):
+                self.table("t.csv", table)
+                panel = self.plot("t.csv", *args).find(f"{SVG}g[@class='panel']")
+                self.assertEqual(panel.find(f"{SVG}text[@class='note']").text, note)
+                xs, _ = self.tick_labels(panel)
+                self.assertEqual((xs[0], xs[-1]), ("0", "1"))
+
+    def test_overlay(self):
+        # One panel, a legend entry a table in its own colour, every curve.
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        self.table("far.csv", "x,y\n10,0\n20,5\n")
+        long = "a-name-" + "long" * 40
+        root = self.plot("ramp.csv", "flat.csv", "--name", long, "far.csv", "--at", "4",
+                         "--plot-overlay")
+        panels = root.findall(f"{SVG}g[@class='panel']")
+        self.assertEqual(len(panels), 1)
+        legend = root.find(f"{SVG}g[@id='legend']")
+        entries = [t.text for t in legend.iter(SVG + "text") if t.get("class") == "legend-table"]
+        self.assertEqual(entries[:2], ["table 1: ramp (3 points)", "table 2: flat (2 points)"])
+        self.assertTrue(entries[2].startswith("table 3: a-name-long") and entries[2].endswith("\u2026"),
+                        entries[2])
+        self.assertLess(len(entries[2]), 60)
+        colours = [l.get("stroke") for l in legend.iter(SVG + "line") if l.get("stroke-width") == "2.5"]
+        self.assertEqual(len(set(colours)), 3)
+        drawn = [g.get("stroke") for g in panels[0].iter(SVG + "g") if g.get("clip-path")]
+        self.assertEqual(drawn, colours)
+        xs, _ = self.tick_labels(panels[0])
+        self.assertEqual((float(xs[0]), float(xs[-1])), (0, 20))
+
+    def test_thirty_tables_overlaid_in_thirty_colours(self):
+        names = [self.table(f"t{k}.csv", f"0,{k}\n1,{2 * k}\n") for k in range(30)]
+        root = self.plot(*names, "--plot-overlay")
+        legend = root.find(f"{SVG}g[@id='legend']")
+        colours = [l.get("stroke") for l in legend.iter(SVG + "line") if l.get("stroke-width") == "2.5"]
+        self.assertEqual(len(set(colours)), 30)
+
+    def test_plot_size(self):
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        for args in (["--plot-size", "640x480"], ["--plot-size=1000x300", "--plot-overlay"],
+                     ["--plot-size", "400X1000"]):
+            with self.subTest(args=args):
+                root = self.plot("ramp.csv", "flat.csv", *args)
+                size = (args[0].split("=")[1] if "=" in args[0] else args[1]).lower().split("x")
+                self.assertEqual((root.get("width"), root.get("height")),
+                                 tuple(f"{int(v)}.00" for v in size))
+                self.assertEqual(root.get("viewBox"), f"0 0 {size[0]}.00 {size[1]}.00")
+                for panel in root.findall(f"{SVG}g[@class='panel']"):  # the picture holds them
+                    axis = panel.find(f".//{SVG}line[@class='x-axis']")
+                    self.assertLessEqual(float(axis.get("x2")), int(size[0]))
+                    self.assertLessEqual(float(axis.get("y1")) + 50, int(size[1]))
 
     def test_unwritable_plot(self):
         self.table("ramp.csv", RAMP)
