@@ -51,13 +51,14 @@ int panic(const char* marker) {
     return 3;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const char* mode = argv[1];
     if (std::strcmp(mode, "args") == 0) {
-        for (int i = 2; i < argc; ++i) std::printf("[%s]\n", argv[i]);
+        for (int i = 2; i < argc; ++i)
+            std::printf("[%s]\n", argv[i]);
     } else if (std::strcmp(mode, "env") == 0) {
         for (int i = 2; i < argc; ++i) {
             const char* value = std::getenv(argv[i]);
