@@ -1,3 +1,6 @@
+# shellcheck shell=bash
+# The package lists are read by the scripts that source this file.
+# shellcheck disable=SC2034
 # Installs the Debian packages named as arguments that are not installed
 # yet. Sourced by the other scripts; needs root (or sudo) when it installs.
 zantrix_install() {
@@ -43,6 +46,9 @@ ZANTRIX_VBA_TEST_PACKAGES=(libreoffice-core-nogui libreoffice-calc-nogui)
 # Sanitizers and libFuzzer (clang, from the line above, and its runtime),
 # and leak checks (valgrind).
 ZANTRIX_CHECK_PACKAGES=(libclang-rt-14-dev valgrind)
+
+# The check of every shell script (the native build's repo.shellcheck).
+ZANTRIX_LINT_PACKAGES=(shellcheck)
 
 # What the benchmark needs: Google Benchmark, and GSL and numpy as
 # contenders.

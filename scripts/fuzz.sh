@@ -21,7 +21,7 @@ pids=()
 for target in "${targets[@]}"; do
     dir=build/asan/fuzz/$target
     mkdir -p "$dir/corpus"
-    build/asan/fuzz_$target -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    "build/asan/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$dir/" "$dir/corpus" "fuzz/corpus/$target" >"$dir/fuzz.log" 2>&1 &
     pids+=($!)
 done
@@ -35,7 +35,7 @@ for k in "${!targets[@]}"; do
     if wait "${pids[$k]}"; then found="nothing found"; else found="FOUND A FAULT, see $dir/fuzz.log"; status=1; fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log")
     cov=$(grep -o 'cov: [0-9]*' "$dir/fuzz.log" | tail -1)
-    echo "fuzz_$target: ${runs:-?} executions in ${seconds} s, $cov, corpus $(ls "$dir/corpus" | wc -l) inputs: $found" |
+    echo "fuzz_$target: ${runs:-?} executions in ${seconds} s, $cov, corpus $(find "$dir/corpus" -type f | wc -l) inputs: $found" |
         tee -a "$summary"
 done
 exit $status

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
     "${ZANTRIX_HOST_TEST_PACKAGES[@]}" "${ZANTRIX_MSVC_PACKAGES[@]}" "${ZANTRIX_VBA_TEST_PACKAGES[@]}" \
-    "${ZANTRIX_CHECK_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}" "${ZANTRIX_GUEST_PACKAGES[@]}"
+    "${ZANTRIX_CHECK_PACKAGES[@]}" "${ZANTRIX_LINT_PACKAGES[@]}" "${ZANTRIX_BENCH_PACKAGES[@]}" \
+    "${ZANTRIX_GUEST_PACKAGES[@]}"
 
 # The Win32 guest's image, built here once so that its progress shows; the
 # win32 tests boot it.

@@ -57,6 +57,7 @@ fi
 # mkinitramfs with every module is very slow under emulation: the guest
 # needs only the virtio disk and ext4 at boot (9p is loaded later, from the
 # root disk). This is in place before the kernel package runs the hook.
+# shellcheck disable=SC2016 # $1 is the new root, for the hook's own shell
 initramfs_setup='mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/etc/initramfs-tools/hooks"
 printf "MODULES=list\nCOMPRESS=gzip\n" >"$1/etc/initramfs-tools/conf.d/zantrix"
 cat >"$1/etc/initramfs-tools/hooks/zantrix" <<"HOOK"
@@ -69,10 +70,11 @@ chmod +x "$1/etc/initramfs-tools/hooks/zantrix"'
 
 tree=$work/tree
 log "root file system (mmdebstrap, i386)"
+# shellcheck disable=SC2016 # $1 is the new root, for the hooks' own shell
 mmdebstrap --quiet --architectures=i386 --variant=apt \
     --include=linux-image-686,initramfs-tools,kmod,wine32,wine,mount,bsdutils,perl-base,procps \
     --essential-hook="$initramfs_setup" \
-    --customize-hook='install -m 0755 '"$here/guest-init"' "$1/sbin/zantrix-init"' \
+    --customize-hook="install -m 0755 '$here/guest-init' \"\$1/sbin/zantrix-init\"" \
     --customize-hook='rm -rf "$1"/var/cache/apt/archives/*.deb "$1"/var/lib/apt/lists/*' \
     bookworm "$tree"
 

@@ -1,9 +1,10 @@
-# Runs inside the test guest as /control/boot.sh (bash): mounts the host's
-# folders at the paths they have on the host, starts Wine once and then
-# runs every request the host puts into /control/queue until the host asks
-# it to stop. A request is a folder holding `cmd` (a bash script: folder,
-# environment, program) and `stdin`; its exit code goes into `status`, its
-# output into `out` and `err`, beside them.
+# shellcheck shell=dash
+# Runs inside the test guest as /control/boot.sh (under sh, Debian's dash):
+# mounts the host's folders at the paths they have on the host, starts Wine
+# once and then runs every request the host puts into /control/queue until
+# the host asks it to stop. A request is a folder holding `cmd` (a bash
+# script: folder, environment, program) and `stdin`; its exit code goes
+# into `status`, its output into `out` and `err`, beside them.
 set -u
 export HOME=/root WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8

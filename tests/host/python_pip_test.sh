@@ -25,7 +25,9 @@ cat "$scratch/install.sh"
 mkdir -p "$scratch/home" "$scratch/work/build/native"
 ln -s "$(cd "$wheels" && pwd)" "$scratch/work/build/native/python"
 # python3 is the interpreter under test, as on a plain Debian system.
-export HOME=$scratch/home PATH=$(dirname "$python"):/usr/bin:/bin
+HOME=$scratch/home
+PATH=$(dirname "$python"):/usr/bin:/bin
+export HOME PATH
 unset ZANTRIX_LIBRARY PYTHONPATH VIRTUAL_ENV
 (cd "$scratch/work" && bash -euo pipefail "$scratch/install.sh") >"$scratch/out.log" 2>&1 ||
     { cat "$scratch/out.log"; fail "the README's install lines failed"; }

@@ -25,13 +25,13 @@ echo "$(basename "$zip"): every expected entry"
 
 (cd "$scratch" && cmake -E tar xf "$OLDPWD/$zip")
 dist=$scratch/$top
-for pair in x86:i386:pei-i386 x64:x86-64:pei-x86-64; do
+for pair in x86:i386:pei-i386 x64:x86_64:pei-x86-64; do
     IFS=: read -r arch machine format <<<"$pair"
     headers=$(objdump -h "$dist/$arch/zantrix.dll")
     grep -q "file format $format" <<<"$headers" || fail "$arch/zantrix.dll is not $format"
     ! grep -q "\.debug_info" <<<"$headers" || fail "$arch/zantrix.dll is not stripped"
     grep -q "\.gnu_debuglink" <<<"$headers" || fail "$arch/zantrix.dll names no debug file"
-    llvm-readobj --file-headers "$dist/lib/$arch/zantrix.lib" | grep -q "Arch: $( [ "$arch" = x86 ] && echo i386 || echo x86_64)" ||
+    llvm-readobj --file-headers "$dist/lib/$arch/zantrix.lib" | grep -q "Arch: $machine" ||
         fail "lib/$arch/zantrix.lib is not for $arch"
 done
 # The 32-bit import library carries the decorated names a caller of
