@@ -10,7 +10,7 @@ their ratio:
 - 10^6 random and 10^6 ascending abscissae on tables of 100, 10^4 and 10^6
   points: table(q) against numpy.interp(q, xs, ys);
 - 10^7 random abscissae on a table of 10^4 points: workers=8 against one
-  thread;
+  thread, each with a fresh result array, then both into one out= array;
 - one float a call: table(v) against numpy.interp(v, xs, ys).
 """
 
@@ -68,6 +68,12 @@ def main():
     eight, one = paired(lambda q: table(q, workers=8), table,
                         lambda: rng.uniform(0, 10**4, 10**7), reps)
     print(f"{'10^7 random, workers=8 vs one thread':44} {eight * 1e3:9.1f} ms "
+          f"{one * 1e3:9.1f} ms {eight / one:7.3f}  ({one / eight:.2f}x faster)")
+    held = np.empty(10**7)
+    held.fill(0)
+    eight, one = paired(lambda q: table(q, workers=8, out=held), lambda q: table(q, out=held),
+                        lambda: rng.uniform(0, 10**4, 10**7), reps)
+    print(f"{'  the same into one out= array':44} {eight * 1e3:9.1f} ms "
           f"{one * 1e3:9.1f} ms {eight / one:7.3f}  ({one / eight:.2f}x faster)")
 
     xs, ys = np.arange(100, dtype=float), rng.uniform(-1, 1, 100)

@@ -454,7 +454,7 @@ class Library:
 
     # -- evaluating
 
-    def evaluate(self, number: int, x: Any, *, workers: int = 1) -> Any:
+    def evaluate(self, number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The value of table `number` at x.
 
         x: a real number gives a float; a numpy array (any shape, any
@@ -466,6 +466,14 @@ class Library:
 
         workers: how many threads share a large array (one yTableArray call
         each on its own part); the results are the same bits.
+
+        out: a C-contiguous, writeable float64 numpy array of x's shape to
+        write the results into, and which is returned (x itself, for results
+        in place of the abscissae). A loop over large arrays that passes
+        the same `out` each time spares the fresh memory a new result needs
+        (on Linux, the first touch of every page of it). x must then be a
+        numpy array; a wrong out, or one that overlaps x other than
+        exactly, raises TypeError or ValueError before anything is written.
 
         Raises UnknownTableError when the library says the number denotes
         no table (0, negative, above 30, or not registered yet by anyone in
@@ -479,12 +487,19 @@ class Library:
         workers = operator.index(workers)
         if workers < 1:
             raise ValueError(f"workers must be at least 1, not {workers}")
+        numpy = _numpy_of(x)
+        if out is not None:
+            if numpy is None or not isinstance(x, numpy.ndarray) or isinstance(
+                    x, numpy.ma.MaskedArray):
+                raise TypeError("out= is for numpy arrays of abscissae; "
+                                f"x is {type(x).__name__}")
+            gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
+            return self._ndarray(numpy, number, gate, x, workers, out)
         if type(x) is float or isinstance(x, numbers.Real):
             return self._one(number, x)
-        if hasattr(x, "__float__") and not hasattr(x, "__iter__") and _numpy_of(x) is None:
+        if hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None:
             return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
         gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
-        numpy = _numpy_of(x)
         if numpy is not None:
             return self._ndarray(numpy, number, gate, x, workers)
         if isinstance(x, (str, bytes, bytearray)):
@@ -538,16 +553,21 @@ class Library:
         return cells.y
 
     def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
-                 workers: int) -> Any:
+                 workers: int, out: Any = None) -> Any:
         _check_numeric(x, "abscissae")
         mask = numpy.ma.getmask(x) if isinstance(x, numpy.ma.MaskedArray) else None
         source = numpy.asarray(x.data if mask is not None else x, dtype=numpy.float64,
                                order="C")
-        out = numpy.empty(source.shape, dtype=numpy.float64)
-        self._run(number, gate, source.ctypes.data, out.ctypes.data, source.size, workers)
+        if out is None:
+            result = numpy.empty(source.shape, dtype=numpy.float64)
+        else:
+            result = _checked_out(numpy, out, source)
+        self._run(number, gate, source.ctypes.data, result.ctypes.data, source.size, workers)
+        if out is not None:
+            return out
         if mask is not None:
-            return numpy.ma.array(out, mask=numpy.ma.getmaskarray(x).copy())
-        return float(out) if out.ndim == 0 else out
+            return numpy.ma.array(result, mask=numpy.ma.getmaskarray(x).copy())
+        return float(result) if result.ndim == 0 else result
 
     def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
              workers: int) -> None:
@@ -626,21 +646,23 @@ class Table:
         self.number = number
         self.name = name
 
-    def __call__(self, x: Any, *, workers: int = 1) -> Any:
+    def __call__(self, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The table's value at x: a float for a real number, a float64
         array of the same shape for a numpy array (a float for a 0-d one), a
         masked array with the same mask for a masked array, a Series with
         the same index and name for a pandas Series, a list for a list or
         other iterable (read once).
 
-        workers: threads sharing a large array. Raises TypeError, naming its
+        workers: threads sharing a large array; out: a float64 array of x's
+        shape the results are written into and which is returned (x itself
+        for results in place). Raises TypeError, naming its
         position, for an abscissa that is not a real number (nothing is
         evaluated then); UnknownTableError if the table is gone (another
         library instance). See Library.evaluate.
         """
-        if type(x) is float and workers == 1:
+        if type(x) is float and workers == 1 and out is None:
             return self.library._one(self.number, x)
-        return self.library.evaluate(self.number, x, workers=workers)
+        return self.library.evaluate(self.number, x, workers=workers, out=out)
 
     def __repr__(self) -> str:
         points = self.library._registered.get(self.number)
@@ -659,6 +681,24 @@ class Table:
         receiving process (RegistryFullError there when it is full)."""
         name, xs, ys = self.library._points_of(self.number)
         return _unpickle_table, (name, _doubles(xs), _doubles(ys))
+
+
+def _checked_out(numpy: Any, out: Any, source: Any) -> Any:
+    """out, if the library may write source's results into it."""
+    if not isinstance(out, numpy.ndarray) or isinstance(out, numpy.ma.MaskedArray):
+        raise TypeError(f"out must be a numpy array, not {type(out).__name__}")
+    if out.dtype != numpy.float64:
+        raise TypeError(f"out must be float64, not {out.dtype}")
+    if out.shape != source.shape:
+        raise ValueError(f"out has shape {out.shape}, the abscissae {source.shape}")
+    if not out.flags.c_contiguous or not out.flags.writeable:
+        raise ValueError("out must be C-contiguous and writeable")
+    # The library reads each block of abscissae before it writes its
+    # results, so the very same memory is fine; any other overlap is not.
+    same = out.ctypes.data == source.ctypes.data
+    if not same and out.size and numpy.shares_memory(out, source):
+        raise ValueError("out overlaps the abscissae other than exactly")
+    return out
 
 
 def _doubles(raw: bytes) -> "array.array[float]":
@@ -685,7 +725,7 @@ def register(name: Name, x: Any, y: Any) -> Table:
     return load().register(name, x, y)
 
 
-def evaluate(number: int, x: Any, *, workers: int = 1) -> Any:
+def evaluate(number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
     """The value of table `number` at x, in the library load() finds. See
     Library.evaluate."""
-    return load().evaluate(number, x, workers=workers)
+    return load().evaluate(number, x, workers=workers, out=out)

@@ -322,6 +322,44 @@ def test_workers_share_an_array_and_give_the_same_bits(atmosphere, size, workers
     assert table(q.tolist(), workers=workers) == table(q).tolist()
 
 
+@pytest.mark.parametrize("workers", [1, 3])
+@pytest.mark.parametrize("where", ["fresh", "in place"])
+def test_results_go_into_out_and_out_is_returned(atmosphere, workers, where):
+    table, _, _ = atmosphere
+    q = np.random.default_rng(5).uniform(-10, 100, (3, 9000))
+    expected = table(q).tobytes()
+    out = q if where == "in place" else np.full(q.shape, np.nan)
+    got = table(q, workers=workers, out=out)
+    assert got is out and out.tobytes() == expected
+
+
+@pytest.mark.parametrize("x, out, error", [
+    ([1.0, 2.0], np.zeros(2), TypeError),                       # abscissae not an array
+    (np.ma.array([1.0, 2.0]), np.zeros(2), TypeError),          # a masked array's mask
+    (np.zeros(2), [0.0, 0.0], TypeError),                       # out not an array
+    (np.zeros(2), np.zeros(2, np.float32), TypeError),
+    (np.zeros(2), np.zeros(3), ValueError),                     # another shape
+    (np.zeros((2, 2)), np.zeros((2, 2), order="F"), ValueError),
+    (np.zeros(2), np.zeros(4)[::2], ValueError),
+    (np.zeros(2), np.frombuffer(bytes(16)), ValueError),        # read-only
+])
+def test_a_wrong_out_is_refused_before_anything_is_written(atmosphere, x, out, error):
+    table, _, _ = atmosphere
+    before = np.array(out, copy=True) if isinstance(out, np.ndarray) else None
+    with pytest.raises(error):
+        table(x, out=out)
+    if before is not None:
+        assert out.tobytes() == before.tobytes()
+
+
+def test_an_out_that_overlaps_the_abscissae_otherwise_than_exactly_is_refused(atmosphere):
+    table, _, _ = atmosphere
+    memory = np.arange(10.0)
+    with pytest.raises(ValueError, match="overlaps"):
+        table(memory[:8], out=memory[2:])
+    assert memory.tolist() == list(np.arange(10.0))
+
+
 @pytest.mark.parametrize("workers, error", [(0, ValueError), (-1, ValueError), (1.5, TypeError)])
 def test_wrong_worker_counts_are_refused(atmosphere, workers, error):
     table, _, _ = atmosphere
