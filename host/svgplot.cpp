@@ -3,12 +3,11 @@
 #include "bigmem.h"
 #include "displaytext.h"
 #include "numtext.h"
+#include "rawio.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -686,17 +685,10 @@ std::string render_plot(const std::vector<plotseries>& series) {
 
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 std::string& error) {
-    const std::string text = render_plot(series);
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = path + ": cannot write the plot" +
-                (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
-        return false;
-    }
-    return true;
+    std::string why;
+    if (write_file(path, render_plot(series), why)) return true;
+    error = path + ": cannot write the plot: " + why;
+    return false;
 }
 
 } // namespace zantrixhost
