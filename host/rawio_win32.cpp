@@ -67,6 +67,16 @@ long write_console(HANDLE console, pending& tail, const char* data, std::size_t 
     return static_cast<long>(size);
 }
 
+// What standard input, output and error are, asked at their first write:
+// they stay what they are until they are closed.
+struct stream {
+    bool asked = false;
+    HANDLE console = nullptr;
+    pending tail;
+};
+constexpr int standard_streams = 3;
+stream standard[standard_streams];
+
 } // namespace
 
 int open_input(const std::string& path, std::string& error) {
@@ -105,13 +115,10 @@ long read_some(int fd, char* data, std::size_t size) {
 long write_some(int fd, const char* data, std::size_t size) {
     // A console is given characters; a file or a pipe the UTF-8 bytes (in
     // the C library's text mode on standard output and error: LF as CRLF).
-    // Standard output and error stay what they are while the program
-    // runs: they are asked once.
-    static const HANDLE consoles[] = {console_of(stdout_fd), console_of(stderr_fd)};
-    static pending tails[2];
-    if (fd == stdout_fd || fd == stderr_fd) {
-        if (const HANDLE console = consoles[fd - stdout_fd])
-            return write_console(console, tails[fd - stdout_fd], data, size);
+    if (fd >= 0 && fd < standard_streams) {
+        stream& s = standard[fd];
+        if (!s.asked) s = {true, console_of(fd), {}};
+        if (s.console != nullptr) return write_console(s.console, s.tail, data, size);
     } else if (const HANDLE console = console_of(fd)) {
         pending tail;
         return write_console(console, tail, data, size);
@@ -121,6 +128,8 @@ long write_some(int fd, const char* data, std::size_t size) {
 }
 
 bool close_fd(int fd) {
+    // The number may now be given to a file opened next.
+    if (fd >= 0 && fd < standard_streams) standard[fd] = {};
     return _close(fd) == 0;
 }
 
