@@ -598,48 +598,53 @@ class text(Scratch):
 
     def setUp(self):
         super().setUp()
-        self.table("ramp.csv", RAMP)
-        self.table("密度.csv", RAMP)
-        self.table("Ωmega.csv", "0,0\n1,10\n")
-        self.table("Omega.csv", "0,0\n1,99\n")
-        folder = "Ordner äΩ"
-        os.mkdir(os.path.join(self.dir, folder))
-        self.table(folder + "/данные.csv", RAMP)
-        self.copy_library("Bibliothek Ω")
+        self.make_files(self.dir)
+
+    def make_files(self, top):
+        """The cases' files, in `top`."""
+        for name, content in (("ramp.csv", RAMP), ("密度.csv", RAMP), ("Ωmega.csv", "0,0\n1,10\n"),
+                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP)):
+            os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+            with open(os.path.join(top, name), "w", encoding="utf-8") as f:
+                f.write(content)
+        self.copy_library(os.path.join(top, "Bibliothek Ω"))
 
     def copy_library(self, folder):
-        os.makedirs(os.path.join(self.dir, folder), exist_ok=True)
-        shutil.copy(LIB, os.path.join(self.dir, folder, self.LIBRARY))
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(LIB, os.path.join(folder, self.LIBRARY))
 
     def modes(self):
         return ("console", "pipes") if RUNNER else ("pipes",)
 
-    def run_in(self, mode, program, *args):
-        """Runs the program through the runner; returns the exit code and
-        the lines of its output (with a console, standard output and error
-        share it; with pipes, standard error follows standard output)."""
+    def run_in(self, mode, program, *args, cwd=None):
+        """Runs the program through the runner in `cwd` (default: the
+        scratch folder); returns the exit code and the lines of its output
+        (with a console, standard output and error share it; with pipes,
+        standard error follows standard output)."""
         env = dict(os.environ)
         if mode == "pipes":
             env["ZANTRIX_NO_CONSOLE"] = "1"
         result = subprocess.run([*RUNNER, program, *args], stdin=subprocess.DEVNULL,
-                                capture_output=True, cwd=self.dir, timeout=300, env=env)
+                                capture_output=True, cwd=cwd or self.dir, timeout=300, env=env)
         # Strictly UTF-8: a byte in a code page fails here.
         out = (result.stdout + result.stderr).decode("utf-8").replace("\r", "")
         return result.returncode, out.splitlines()
 
     def test_cases(self):
         for mode in self.modes():
+            # Files of their own for each way of running: the Win32 guest
+            # caches what it has seen of the shared folders, and would not
+            # see a file removed here.
+            top = os.path.join(self.dir, mode)
+            self.make_files(top)
             for args, code, lines, files in self.CASES:
                 with self.subTest(mode=mode, args=args):
-                    for f in files:
-                        if os.path.exists(os.path.join(self.dir, f)):
-                            os.remove(os.path.join(self.dir, f))
-                    status, output = self.run_in(mode, EVAL, *args)
+                    status, output = self.run_in(mode, EVAL, *args, cwd=top)
                     self.assertEqual(status, code, output)
                     for line in lines:
                         self.assertIn(line, output)
                     for f in files:
-                        self.assertTrue(os.path.exists(os.path.join(self.dir, f)), os.listdir(self.dir))
+                        self.assertTrue(os.path.exists(os.path.join(top, f)), os.listdir(top))
 
     def test_characters_across_blocks_of_output(self):
         # Lines of 10 bytes: the output's 8 KiB blocks end inside a 'ü'.
@@ -660,7 +665,7 @@ class text(Scratch):
         self.assertEqual(titles, ["table 1: Dichte ü (3 points)", "table 2: 密度 (2 points)"])
 
     def test_library_beside_the_program_in_a_folder_beyond_ascii(self):
-        self.copy_library("Programm ü密")
+        self.copy_library(os.path.join(self.dir, "Programm ü密"))
         program = os.path.join(self.dir, "Programm ü密", os.path.basename(EVAL))
         shutil.copy(EVAL, program)
         for mode in self.modes():
