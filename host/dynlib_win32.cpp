@@ -1,11 +1,13 @@
 #include "dynlib.h"
 
+#include "widetext.h"
+
 #include <windows.h>
 
 namespace zantrixhost {
 
 void* open_library(const std::string& path, std::string& error) {
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(to_wide(path).c_str());
     if (module == nullptr)
         error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
     return module;
@@ -24,10 +26,10 @@ const char* library_file_name() {
 }
 
 std::string default_library_path(const char* argv0) {
-    char self[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path =
-        n > 0 && n < MAX_PATH ? std::string(self, n) : std::string(argv0 ? argv0 : "");
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::string path = n > 0 && n < MAX_PATH ? to_utf8(std::wstring_view(self, n))
+                                             : std::string(argv0 ? argv0 : "");
     const auto slash = path.find_last_of("\\/");
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     return dir + "\\" + library_file_name();

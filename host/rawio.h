@@ -5,15 +5,27 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zantrixhost {
 
 constexpr int stdin_fd = 0;
 constexpr int stdout_fd = 1;
+constexpr int stderr_fd = 2;
+
+// Paths are UTF-8.
 
 // Opens `path` for reading; -1 with the reason ("is a directory", "No such
 // file or directory", ...) in `error`.
 int open_input(const std::string& path, std::string& error);
+
+// Creates `path`, or empties it, for writing; -1 with the reason in
+// `error`.
+int open_output(const std::string& path, std::string& error);
+
+// Writes `data` to a new file at `path` (or in place of one): false with
+// the reason in `error`.
+bool write_file(const std::string& path, std::string_view data, std::string& error);
 
 // The size of the file open as `fd` in bytes; 0 when it is not a regular
 // file or its size is unknown.
@@ -24,7 +36,8 @@ std::size_t input_size(int fd);
 long read_some(int fd, char* data, std::size_t size);
 
 // Writes some of `data`, at least one byte unless it fails: the count, or
-// 0 or -1 on failure (errno set for -1).
+// 0 or -1 on failure (errno set for -1). Text is UTF-8: a Windows console
+// is given it as characters; files and pipes get the bytes.
 long write_some(int fd, const char* data, std::size_t size);
 
 // Writes all of `data`; false on failure with errno set.

@@ -23,6 +23,12 @@ int open_input(const std::string& path, std::string& error) {
     return fd;
 }
 
+int open_output(const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) error = std::strerror(errno);
+    return fd;
+}
+
 std::size_t input_size(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;

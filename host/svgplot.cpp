@@ -4,15 +4,15 @@
 #include "numtext.h"
 #include "plotaxis.h"
 #include "plotcurve.h"
+#include "rawio.h"
 #include "svgwriter.h"
 #include "textwidth.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -875,17 +875,10 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
 
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 const plotlayout& layout, std::string& error) {
-    const std::string text = render_plot(series, layout);
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = path + ": cannot write the plot" +
-                (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
-        return false;
-    }
-    return true;
+    std::string why;
+    if (write_file(path, render_plot(series, layout), why)) return true;
+    error = path + ": cannot write the plot: " + why;
+    return false;
 }
 
 } // namespace zantrixhost

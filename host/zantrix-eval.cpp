@@ -1,6 +1,7 @@
 // zantrix-eval: registers lookup tables from CSV files with the Zantrix
 // library, loaded at run time, evaluates them at given abscissae and can
 // plot them.
+#include "args.h"
 #include "csvtable.h"
 #include "displaytext.h"
 #include "dynlib.h"
@@ -102,7 +103,7 @@ struct options {
 
 void report(const std::string& message) {
     const std::string text = "zantrix-eval: " + printable(message) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    write_all(stderr_fd, text.data(), text.size());
 }
 
 int usage_error(const std::string& message) {
@@ -374,6 +375,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    argv = utf8_arguments(argc, argv);
     // Nothing here throws but a request for memory; running out is an
     // input error like any other, not an abort.
     try {

@@ -28,6 +28,9 @@ serve_one() {
     local dir=$1
     bash "$dir/cmd" <"$dir/stdin" >"$dir/out" 2>"$dir/err"
     echo $? >"$dir/status.tmp"
+    # The shared folders hold writes back (cache=loose): what the program
+    # wrote there reaches the host before its exit code does.
+    sync
     mv "$dir/status.tmp" "$dir/status"
 }
 while [ ! -e /control/stop ]; do

@@ -1,17 +1,23 @@
 """Tests of zantrix-eval, the command-line host, run as a user runs it.
 
-    ZANTRIX_EVAL=... ZANTRIX_LIB=... ZANTRIX_NOEXPORTS=... cli_test.py [-v] GROUP
+    ZANTRIX_EVAL=... ZANTRIX_LIB=... ZANTRIX_NOEXPORTS=... cli_test.py [-v] GROUP [-- RUNNER...]
 
-GROUP is errors, usage, evaluation or plot. ZANTRIX_EVAL is the program,
-ZANTRIX_LIB the library beside it, ZANTRIX_NOEXPORTS a shared library that
-exports neither function, ZANTRIX_VERSION the version the program must
-report; ZANTRIX_SANITIZED=1 in sanitizer builds (no memory limits there).
+GROUP is errors, usage, evaluation, plot or text. ZANTRIX_EVAL is the
+program, ZANTRIX_LIB the library beside it, ZANTRIX_NOEXPORTS a shared
+library that exports neither function, ZANTRIX_VERSION the version the
+program must report; ZANTRIX_SANITIZED=1 in sanitizer builds (no memory
+limits there); ZANTRIX_SCRATCH the folder for the tests' files (default: the
+system's temporary folder). RUNNER is the command that runs a program of the
+target (wine64-run, win32-guest run): it runs the program with a console,
+or, with ZANTRIX_NO_CONSOLE=1 in its environment, with the standard streams
+it is given. Only the text group runs through a RUNNER.
 """
 
 import os
 import re
 import resource
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,6 +29,8 @@ LIB = os.environ.get("ZANTRIX_LIB", "")
 NOEXPORTS = os.environ.get("ZANTRIX_NOEXPORTS", "")
 VERSION = os.environ.get("ZANTRIX_VERSION", "")
 SANITIZED = os.environ.get("ZANTRIX_SANITIZED", "") == "1"
+SCRATCH = os.environ.get("ZANTRIX_SCRATCH") or None
+RUNNER = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 SVG = "{http://www.w3.org/2000/svg}"
 
 RAMP = "x,y\n0,0\n1,10\n2,20\n"
@@ -32,7 +40,9 @@ class Scratch(unittest.TestCase):
     """Each test gets a scratch directory to write tables into."""
 
     def setUp(self):
-        self._dir = tempfile.TemporaryDirectory()
+        if SCRATCH:
+            os.makedirs(SCRATCH, exist_ok=True)
+        self._dir = tempfile.TemporaryDirectory(dir=SCRATCH)
         self.dir = self._dir.name
 
     def tearDown(self):
@@ -672,11 +682,114 @@ class plot(Scratch):
         self.assertExit(result, 1, "no/such/dir/out.svg: cannot write the plot")
 
 
-GROUPS = {"errors": errors, "usage": usage, "evaluation": evaluation, "plot": plot}
+class text(Scratch):
+    """Names, files and folders beyond ASCII: arguments, file names and the
+    output are UTF-8 end to end. On Windows each case runs twice: with a
+    console (which is given characters, whatever its code page) and with
+    pipes (which get the UTF-8 bytes)."""
+
+    LIBRARY = "zantrix.dll" if EVAL.lower().endswith(".exe") else "libzantrix.so"
+
+    # arguments, exit code, lines the output holds (standard output, then
+    # standard error), files the run leaves
+    CASES = [
+        (["--name", "Dichte ü", "密度.csv", "--at", "1"], 0,
+         ["# table 1: Dichte ü (3 points from 密度.csv)", "Dichte ü, 1, 10"], []),
+        # A look-alike beside it, which a code page's best fit would open.
+        (["Ωmega.csv", "--at", "1"], 0, ["Ωmega, 1, 10"], []),
+        (["--csv", "Ordner äΩ/данные.csv", "--at", "2"], 0, ["данные,2,20"], []),
+        (["缺.csv", "--at", "1"], 1,
+         ["zantrix-eval: 缺.csv: cannot open file: No such file or directory"], []),
+        (["ramp.csv", "--at", "1", "--plot", "图 Ω.svg"], 0,
+         ["ramp, 1, 10", "zantrix-eval: plot written to 图 Ω.svg"], ["图 Ω.svg"]),
+        (["--lib", "Bibliothek Ω/" + LIBRARY, "ramp.csv", "--at", "2"], 0, ["ramp, 2, 20"], []),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.make_files(self.dir)
+
+    def make_files(self, top):
+        """The cases' files, in `top`."""
+        for name, content in (("ramp.csv", RAMP), ("密度.csv", RAMP), ("Ωmega.csv", "0,0\n1,10\n"),
+                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP)):
+            os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+            with open(os.path.join(top, name), "w", encoding="utf-8") as f:
+                f.write(content)
+        self.copy_library(os.path.join(top, "Bibliothek Ω"))
+
+    def copy_library(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(LIB, os.path.join(folder, self.LIBRARY))
+
+    def modes(self):
+        return ("console", "pipes") if RUNNER else ("pipes",)
+
+    def run_in(self, mode, program, *args, cwd=None):
+        """Runs the program through the runner in `cwd` (default: the
+        scratch folder); returns the exit code and the lines of its output
+        (with a console, standard output and error share it; with pipes,
+        standard error follows standard output)."""
+        env = dict(os.environ)
+        if mode == "pipes":
+            env["ZANTRIX_NO_CONSOLE"] = "1"
+        result = subprocess.run([*RUNNER, program, *args], stdin=subprocess.DEVNULL,
+                                capture_output=True, cwd=cwd or self.dir, timeout=300, env=env)
+        # Strictly UTF-8: a byte in a code page fails here.
+        out = (result.stdout + result.stderr).decode("utf-8").replace("\r", "")
+        return result.returncode, out.splitlines()
+
+    def test_cases(self):
+        for mode in self.modes():
+            # Files of their own for each way of running: the Win32 guest
+            # caches what it has seen of the shared folders, and would not
+            # see a file removed here.
+            top = os.path.join(self.dir, mode)
+            self.make_files(top)
+            for args, code, lines, files in self.CASES:
+                with self.subTest(mode=mode, args=args):
+                    status, output = self.run_in(mode, EVAL, *args, cwd=top)
+                    self.assertEqual(status, code, output)
+                    for line in lines:
+                        self.assertIn(line, output)
+                    for f in files:
+                        self.assertTrue(os.path.exists(os.path.join(top, f)), os.listdir(top))
+
+    def test_characters_across_blocks_of_output(self):
+        # Lines of 10 bytes: the output's 8 KiB blocks end inside a 'ü'.
+        for mode in self.modes():
+            with self.subTest(mode=mode):
+                status, output = self.run_in(mode, EVAL, "--quiet", "--name", "aü", "ramp.csv",
+                                             "--at", ",".join(["0"] * 2000))
+                self.assertEqual(status, 0, output[:3])
+                self.assertEqual(output, ["aü, 0, 0"] * 2000)
+
+    def test_plot_holds_the_names_in_utf8(self):
+        status, output = self.run_in("pipes", EVAL, "--name", "Dichte ü", "ramp.csv", "--name",
+                                     "密度", "Omega.csv", "--at", "1", "--plot", "p.svg")
+        self.assertEqual(status, 0, output)
+        with open(os.path.join(self.dir, "p.svg"), "rb") as f:
+            root = ET.fromstring(f.read().decode("utf-8"))
+        titles = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
+        self.assertEqual(titles, ["table 1: Dichte ü (3 points)", "table 2: 密度 (2 points)"])
+
+    def test_library_beside_the_program_in_a_folder_beyond_ascii(self):
+        self.copy_library(os.path.join(self.dir, "Programm ü密"))
+        program = os.path.join(self.dir, "Programm ü密", os.path.basename(EVAL))
+        shutil.copy(EVAL, program)
+        for mode in self.modes():
+            with self.subTest(mode=mode):
+                status, output = self.run_in(mode, program, "ramp.csv", "--at", "2")
+                self.assertEqual(status, 0, output)
+                self.assertIn("ramp, 2, 20", output)
+
+
+GROUPS = {"errors": errors, "usage": usage, "evaluation": evaluation, "plot": plot, "text": text}
 
 if __name__ == "__main__":
-    verbosity = 2 if "-v" in sys.argv[1:] else 1
-    names = [a for a in sys.argv[1:] if a != "-v"] or list(GROUPS)
+    options = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
+    verbosity = 2 if "-v" in options else 1
+    names = [a for a in options if a != "-v"] or list(GROUPS)
     if not EVAL or any(n not in GROUPS for n in names):
         sys.exit(__doc__)
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(GROUPS[n]) for n in names)
