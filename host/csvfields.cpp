@@ -23,10 +23,10 @@ std::size_t csvsplitter::skip_blanks(std::string_view line, std::size_t p) const
     return p;
 }
 
-void csvsplitter::add(std::string_view field, bool quoted_field) {
-    if (count_ < keep_) fields_.push_back(field);
-    ++count_;
-    ends_empty_ = !quoted_field && field.empty();
+csvsplitter::csvsplitter(char separator) : separator_(separator) {
+    stops_[static_cast<unsigned char>('#')] = true;
+    if (separator == blank_separator) stops_[static_cast<unsigned char>('\t')] = true;
+    stops_[static_cast<unsigned char>(separator)] = true;
 }
 
 void csvsplitter::hold(std::string_view line) {
@@ -98,16 +98,13 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
         if (s < n && line[s] == '"') {
             inside = true;
             copying_ = false;
+            partial_.clear();
             p = s + 1;
             continue;
         }
         std::size_t e = s;
-        if (blanks)
-            while (e < n && line[e] != ' ' && line[e] != '\t' && !ends_field(line[e]))
-                ++e;
-        else
-            while (e < n && line[e] != sep && !ends_field(line[e]))
-                ++e;
+        while (e < n && !stops_[static_cast<unsigned char>(line[e])])
+            ++e;
         const bool last = e == n || ends_field(line[e]);
         std::size_t t = e;
         while (t > s && (line[t - 1] == ' ' || (line[t - 1] == '\t' && sep != '\t')))
@@ -126,11 +123,10 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
 
 bool csvsplitter::start(std::string_view line) {
     fields_.clear();
-    owned_.clear();
+    if (!owned_.empty()) owned_.clear();
     count_ = 0;
     ends_empty_ = false;
     error_.clear();
-    partial_.clear();
     return scan(line, 0, false);
 }
 

@@ -21,7 +21,7 @@ constexpr char blank_separator = ' ';
 class csvsplitter {
   public:
     // `separator` is ',', ';', '\t' or blank_separator.
-    explicit csvsplitter(char separator) : separator_(separator) {}
+    explicit csvsplitter(char separator);
 
     // Fields from index `n` on are counted but not kept (a line of a
     // million separators costs no memory). Applies from the next record.
@@ -50,11 +50,16 @@ class csvsplitter {
   private:
     bool scan(std::string_view line, std::size_t p, bool inside);
     std::size_t close_quote(std::string_view line, std::size_t p);
-    void add(std::string_view field, bool quoted_field);
+    void add(std::string_view field, bool quoted_field) {
+        if (count_ < keep_) fields_.push_back(field);
+        ++count_;
+        ends_empty_ = !quoted_field && field.empty();
+    }
     void hold(std::string_view line);
     std::size_t skip_blanks(std::string_view line, std::size_t p) const;
 
     char separator_;
+    bool stops_[256] = {}; // the bytes that end an unquoted field
     std::size_t keep_ = static_cast<std::size_t>(-1);
     std::vector<std::string_view> fields_;
     std::size_t count_ = 0;
