@@ -105,7 +105,7 @@ std::string_view content_of(std::string_view line) {
 bool read_table(linereader& in, const csvformat& format, csvtable& table, std::string& error) {
     const std::string& path = table.path;
     csvsplitter split(format.separator);
-    const bool by_name = !format.x.name.empty() || !format.y.name.empty();
+    const bool by_name = format.x.number == 0 || format.y.number == 0;
     // 0-based positions of x and y; by name, known once the header is read.
     std::size_t xi = format.x.number - 1;
     std::size_t yi = format.y.number - 1;
@@ -149,7 +149,7 @@ bool read_table(linereader& in, const csvformat& format, csvtable& table, std::s
             // The first line names the columns.
             first = false;
             for (auto [column, index] : {std::pair{&format.x, &xi}, std::pair{&format.y, &yi}})
-                if (!column->name.empty()) {
+                if (column->number == 0) {
                     *index = position(fields, column->name);
                     if (*index == fields.size())
                         return fail(where(path, at) + "no column named '" + column->name +

@@ -19,7 +19,7 @@ enum class csvorder {
     unordered, // kept in file order, however they run (the library scans them in order)
 };
 
-// A column chosen by its 1-based number, or else by its header name.
+// A column chosen by its 1-based number, or (number 0) by its header name.
 struct csvcolumn {
     std::size_t number = 0;
     std::string name;

@@ -443,6 +443,7 @@ class evaluation(Scratch):
         (["--columns", "x,y"], ",x,y\n0,0.0,1.0\n1,2.0,3.0\n", "0.5", [1.5]),
         (["--columns", "2,3"], ",x,y\n0,0.0,1.0\n1,2.0,3.0\n", "0.5", [1.5]),
         (["--columns", "3,1"], "10,a,0\n20,b,1\n", "0.5", [15.0]),
+        (["--columns", '"",x'], ",x,y\n5,0,1\n6,2,3\n", "5.5", [1.0]),  # the unnamed column
         (["--columns", '"Density, kg/m3",Temp'], 'Temp,"Density, kg/m3"\n0,10\n1,20\n', "15",
          [0.5]),
         (["--columns=2,Temp"], 'Temp,"Density, kg/m3"\n0,10\n1,20\n', "15", [0.5]),
