@@ -1,6 +1,7 @@
 #include "csvfields.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -75,6 +76,7 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
     const std::size_t n = line.size();
     const char sep = separator_;
     const bool blanks = sep == blank_separator;
+    std::size_t hash = blanks ? n : std::min(line.find('#'), n); // the first '#' from p on
     for (;;) {
         if (inside) {
             const std::size_t after = close_quote(line, p);
@@ -103,8 +105,18 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
             continue;
         }
         std::size_t e = s;
-        while (e < n && !stops_[static_cast<unsigned char>(line[e])])
-            ++e;
+        if (blanks) {
+            while (e < n && !stops_[static_cast<unsigned char>(line[e])])
+                ++e;
+        } else {
+            // memchr for the separator, up to the comment (searched for
+            // again only past a '#' inside quotes).
+            if (hash < s) hash = std::min(line.find('#', s), n);
+            const void* found = std::memchr(line.data() + s, sep, hash - s);
+            e = found != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(found) - line.data())
+                    : hash;
+        }
         const bool last = e == n || ends_field(line[e]);
         std::size_t t = e;
         while (t > s && (line[t - 1] == ' ' || (line[t - 1] == '\t' && sep != '\t')))
@@ -119,15 +131,6 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
             p = e + 1;
         }
     }
-}
-
-bool csvsplitter::start(std::string_view line) {
-    fields_.clear();
-    if (!owned_.empty()) owned_.clear();
-    count_ = 0;
-    ends_empty_ = false;
-    error_.clear();
-    return scan(line, 0, false);
 }
 
 bool csvsplitter::more(std::string_view line) {

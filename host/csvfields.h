@@ -33,7 +33,14 @@ class csvsplitter {
     // The kept fields are valid until the next start(); those taken from
     // a line stay valid past it only once the record continues onto
     // another line (they are copied then).
-    bool start(std::string_view line);
+    bool start(std::string_view line) {
+        fields_.clear();
+        if (!owned_.empty()) owned_.clear();
+        count_ = 0;
+        ends_empty_ = false;
+        if (!error_.empty()) error_.clear();
+        return scan(line, 0, false);
+    }
     bool more(std::string_view line);
 
     // The fields kept, in order (quotes taken off, "" made one quote).

@@ -122,15 +122,16 @@ bool read_table(linereader& in, const csvformat& format, csvtable& table, std::s
         return false;
     };
     std::string_view line;
+    std::string first_text; // a record's first line, once the lines after it are read
     while (in.next(line)) {
         if (in.number() == 1)
             if (const auto bad = strip_byte_order_mark(line); !bad.empty())
                 return fail(where(path, 1) + std::string(bad));
         const long at = in.number();
-        const std::string_view text = line; // the record's first line, for the hints
-        std::string first_text;
+        std::string_view shown = line; // the record's first line, for the hints
         if (!split.start(line)) {
-            first_text = text; // the lines after it replace the reader's buffer
+            first_text = line; // the lines after it replace the reader's buffer
+            shown = first_text;
             do {
                 if (!in.next(line)) {
                     if (in.error() != 0) break;
@@ -140,7 +141,6 @@ bool read_table(linereader& in, const csvformat& format, csvtable& table, std::s
             } while (!split.more(line));
         }
         if (in.error() != 0) break;
-        const std::string_view shown = first_text.empty() ? text : first_text;
         if (!split.error().empty()) return fail(where(path, at) + split.error());
         const std::size_t count = split.count();
         if (count == 0) continue; // a blank line or a comment

@@ -11,17 +11,11 @@ linereader::linereader(int fd, std::function<void()> before_wait, std::size_t bl
     : fd_(fd), before_wait_(std::move(before_wait)), data_(new char[block > 0 ? block : 1]),
       capacity_(block > 0 ? block : 1) {}
 
-// The first `c` at or after `from` in the unread bytes, or end_; `from`
-// keeps the answer, so the search goes on from there next time.
-std::size_t linereader::find(std::size_t& from, char c) {
-    if (from < begin_) from = begin_;
-    if (from < end_ && data_[from] != c) {
-        const char* base = data_.get();
-        const void* found = std::memchr(base + from, c, end_ - from);
-        from = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - base)
-                                : end_;
-    }
-    return from;
+std::size_t linereader::search(std::size_t from, char c) const {
+    const char* base = data_.get();
+    const void* found = std::memchr(base + from, c, end_ - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - base)
+                            : end_;
 }
 
 bool linereader::next(std::string_view& line) {

@@ -33,7 +33,14 @@ class linereader {
 
   private:
     bool fill();
-    std::size_t find(std::size_t& from, char c);
+    // The first `c` at or after `from` in the unread bytes, or end_;
+    // `from` keeps the answer, so the search goes on from there next time.
+    std::size_t find(std::size_t& from, char c) {
+        if (from < begin_) from = begin_;
+        if (from < end_ && data_[from] != c) from = search(from, c);
+        return from;
+    }
+    std::size_t search(std::size_t from, char c) const;
 
     int fd_;
     std::function<void()> before_wait_;
