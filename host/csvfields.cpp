@@ -72,6 +72,31 @@ std::size_t csvsplitter::close_quote(std::string_view line, std::size_t p) {
     }
 }
 
+// The common line at once: two fields around one separator, neither
+// starting with a quote (so the line holds no quoted field, and a '#'
+// starts a comment wherever it is). False for any other line, which
+// scan() then splits.
+bool csvsplitter::split_two(std::string_view line) {
+    const std::size_t end = std::min(line.find('#'), line.size());
+    const char* data = line.data();
+    const void* found = std::memchr(data, separator_, end);
+    if (found == nullptr) return false;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (std::memchr(data + at + 1, separator_, end - at - 1) != nullptr) return false;
+    const auto field = [&](std::size_t s, std::size_t e) {
+        s = skip_blanks(line, s);
+        while (e > s && (line[e - 1] == ' ' || (line[e - 1] == '\t' && separator_ != '\t')))
+            --e;
+        return line.substr(s, e - s);
+    };
+    const std::string_view x = field(0, at);
+    const std::string_view y = field(at + 1, end);
+    if ((!x.empty() && x.front() == '"') || (!y.empty() && y.front() == '"')) return false;
+    add(x, false);
+    add(y, false);
+    return true;
+}
+
 bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
     const std::size_t n = line.size();
     const char sep = separator_;

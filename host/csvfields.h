@@ -39,7 +39,7 @@ class csvsplitter {
         count_ = 0;
         ends_empty_ = false;
         if (!error_.empty()) error_.clear();
-        return scan(line, 0, false);
+        return (separator_ != blank_separator && split_two(line)) || scan(line, 0, false);
     }
     bool more(std::string_view line);
 
@@ -55,6 +55,7 @@ class csvsplitter {
     const std::string& error() const { return error_; }
 
   private:
+    bool split_two(std::string_view line);
     bool scan(std::string_view line, std::size_t p, bool inside);
     std::size_t close_quote(std::string_view line, std::size_t p);
     void add(std::string_view field, bool quoted_field) {
