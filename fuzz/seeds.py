@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora fuzz/corpus/registry and fuzz/corpus/views.
+"""Writes the seed corpora fuzz/corpus/registry, fuzz/corpus/views and
+fuzz/corpus/csv.
 
 Each seed is a small program in the input encoding the fuzz targets decode
 (see fuzzinput.h, registry_fuzz.cpp and views_fuzz.cpp), built from the
 edge cases: duplicate, NaN and infinite abscissae, non-ascending tables,
 tables of no and one point, 31 names, names with leading blanks, and views
-with strides of both signs, zero and 2^31. Run it after changing the
+with strides of both signs, zero and 2^31; for csv, the awkward files
+zantrix-eval meets (quoted fields, CR line ends, pandas' index column,
+blank-separated columns, decimal commas, long numbers, a byte order mark,
+abscissae out of order). Run it after changing the
 encoding:  python3 fuzz/seeds.py
 """
 import math
@@ -311,6 +315,57 @@ def views_seeds():
     return s
 
 
+# ---- csv ------------------------------------------------------------------
+
+SEPARATORS = {",": 0, ";": 1, "\t": 2, " ": 3}
+NAMES = ["x", "y", "", "Temperature, C", 'a "b"', "#"]
+
+
+def column(c):
+    """A column by number (1..10) or by one of the names csv_fuzz.cpp knows."""
+    return c - 1 if isinstance(c, int) else 10 + NAMES.index(c)
+
+
+def table(text, sep=",", comma=False, columns=None, block=5):
+    """The table reader's input: options, columns, block size, the file."""
+    options = SEPARATORS[sep] | (4 if comma else 0) | (8 if columns else 0)
+    cols = column(columns[0]) | column(columns[1]) << 4 if columns else 0
+    data = text.encode("utf-8") if isinstance(text, str) else text
+    return bytes([0, options, cols, block]) + data
+
+
+def csv_seeds():
+    zeros = "0" * 130
+    return {
+        "quoted": table('"Temperature, C","Density, kg/m3"\n"0","0"\n"1","10"\n'),
+        "quotes-inside": table('"a ""b"", c\r\nd",y # c\n0,1\n" 2 ",3\n', block=3),
+        "unclosed-quote": table('0,1\n"2,3\n4,5\n'),
+        "cr-only": table("x,y\r0,1\r2,3\r", block=4),
+        "crlf": table("x,y\r\n0,1\r\n1,2\r\n", block=6),
+        "pandas-names": table(",x,y\n0,0.0,1.0\n1,2.0,3.0\n", columns=("x", "y")),
+        "pandas-numbers": table(",x,y\n0,0.0,1.0\n1,2.0,3.0\n", columns=(2, 3)),
+        "named-quoted": table('Temp,"Temperature, C"\n0,10\n1,20\n',
+                              columns=("Temperature, C", 1)),
+        "blanks": table("# gnuplot\n  0   1\n\t2 \t 3  # c\n\"4\" 5\n", sep=" "),
+        "tabs": table("x\ty\n0\t1\n1\t2\n", sep="\t"),
+        "bom": table("\ufeffx,y\n0,1\n1,2\n"),
+        "utf16": table("\ufeffx,y\n0,1\n".encode("utf-16-le")),
+        "long-numbers": table(f"0.{zeros}1,1\n1,2\n"),
+        "long-decimal-comma": table(f"0,{zeros}1;1\n1;2\n", sep=";", comma=True),
+        "decimal-comma": table('"x";"y"\n"0";"1,5"\n"1";"2,5"\n', sep=";", comma=True),
+        "trailing-separator": table("0,1,\n2,3,\n"),
+        "out-of-order": table("2,1\n1,2\nnan,3\n0,4\n"),
+        "steps": table("0,0\n1,5\n1,7\n2,9\n1,3\n"),
+        "one-point": table("x,y\n5,6\n"),
+        "numbers": table("0x1.8p3,inf\n-0,NaN\n1e-310,1e308\n1e999,2\n"),
+        "lines": bytes([1, 3]) + b"a\r\nb\rc\n\rd\r",
+        "number-comma": bytes([2, 1]) + b" -0,5e-3 ",
+        "number-hex": bytes([2, 0]) + b"+0x1.fffffffffffffp1023",
+        "round-trip": bytes([3]) + struct.pack("<d", math.pi),
+        "round-trip-nan": bytes([3]) + struct.pack("<Q", 0xFFF8000000000001),
+    }
+
+
 def write(target, seeds):
     d = os.path.join(HERE, "corpus", target)
     os.makedirs(d, exist_ok=True)
@@ -324,3 +379,4 @@ def write(target, seeds):
 if __name__ == "__main__":
     write("registry", registry_seeds())
     write("views", views_seeds())
+    write("csv", csv_seeds())

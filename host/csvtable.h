@@ -1,41 +1,60 @@
-// A lookup table read from a CSV file: two columns x,y, an optional header
-// line, '#' comments and blank lines.
+// A lookup table read from a CSV file: two columns x,y (or two chosen from
+// more), an optional header line, '#' comments and blank lines.
 #pragma once
 
 #include "bigmem.h"
+#include "lineio.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zantrixhost {
 
-// How the fields of a line are told apart: the separator (',', ';' or a
-// tab) and the decimal mark ('.', or ',' with the other two separators).
+// What a table's abscissae must do, in file order.
+enum class csvorder {
+    ascending, // never decrease (equal neighbours are a step), no NaN: else an error
+    sort,      // sorted by x, stably: points of equal abscissae keep their file order
+    unordered, // kept in file order, however they run (the library scans them in order)
+};
+
+// A column chosen by its 1-based number, or (number 0) by its header name.
+struct csvcolumn {
+    std::size_t number = 0;
+    std::string name;
+};
+
+// How a file is read: the separator (',', ';', a tab, or blank_separator
+// for runs of blanks and tabs), the decimal mark ('.', or ',' with the
+// other separators), the two columns and the order the abscissae need.
 struct csvformat {
     char separator = ',';
     char decimal = '.';
+    bool columns_given = false; // else a line has exactly the two columns x,y
+    csvcolumn x{1, {}};
+    csvcolumn y{2, {}};
+    csvorder order = csvorder::ascending;
 };
 
 struct csvtable {
-    std::string path;
+    std::string path;    // as shown in messages: "stdin" for standard input
     std::string name;    // the file name without directory and extension
     std::string xheader; // the header line's column names, if it has one
     std::string yheader;
     bigvector<double> x;
     bigvector<double> y;
-    // Likely mistakes that still give a usable table, one "path:line: ..."
-    // message each: abscissae that do not increase (the first few, then
-    // how many more).
-    std::vector<std::string> warnings;
 };
 
-// Reads `path` into `table`. A table needs at least two points, since its
-// purpose is to be interpolated. On failure returns false with
-// "path:line: reason" (or "path: reason") in error; the reason names the
-// option to use when the line looks like another CSV dialect.
+// Reads `path` ("-": standard input) into `table`; a table needs at least
+// one point. On failure returns false with "path:line: reason" (or "path:
+// reason") in error; the reason names the option to use when the line
+// looks like another CSV dialect, or the points are out of order.
 bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
               std::string& error);
+
+// The same from lines already open: table.path and table.name as given.
+bool read_table(linereader& in, const csvformat& format, csvtable& table, std::string& error);
 
 // What to say of a line whose start is a byte order mark, and the line
 // without a UTF-8 one: "" when the text is usable, else why not.

@@ -7,34 +7,52 @@
 
 namespace zantrixhost {
 
-namespace {
+linereader::linereader(int fd, std::function<void()> before_wait, std::size_t block)
+    : fd_(fd), before_wait_(std::move(before_wait)), data_(new char[block > 0 ? block : 1]),
+      capacity_(block > 0 ? block : 1) {}
 
-constexpr std::size_t first_capacity = std::size_t{1} << 20;
-
-} // namespace
-
-linereader::linereader(int fd, std::function<void()> before_wait)
-    : fd_(fd), before_wait_(std::move(before_wait)), data_(new char[first_capacity]),
-      capacity_(first_capacity) {}
+std::size_t linereader::search(std::size_t from, char c) const {
+    const char* base = data_.get();
+    const void* found = std::memchr(base + from, c, end_ - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - base)
+                            : end_;
+}
 
 bool linereader::next(std::string_view& line) {
     for (;;) {
-        const char* start = data_.get() + begin_;
-        const std::size_t unread = end_ - begin_;
-        // The line of `length` bytes at start, consumed with `ending` bytes
-        // after it; a CR before its end goes with the end.
-        const auto take = [&](std::size_t length, std::size_t ending) {
-            begin_ += length + ending;
-            scanned_ = 0;
-            if (length > 0 && start[length - 1] == '\r') --length;
-            line = {start, length};
+        if (skip_lf_) {
+            if (begin_ < end_) {
+                skip_lf_ = false;
+                if (data_[begin_] == '\n') ++begin_;
+            } else if (at_end_) {
+                skip_lf_ = false;
+            } else {
+                if (!fill()) return false;
+                continue;
+            }
+        }
+        const char* base = data_.get();
+        const std::size_t lf = find(lf_, '\n');
+        const std::size_t cr = find(cr_, '\r');
+        if (const std::size_t stop = lf < cr ? lf : cr; stop < end_) {
+            line = {base + begin_, stop - begin_};
             ++number_;
+            begin_ = stop + 1;
+            if (stop == cr) {
+                if (begin_ == end_)
+                    skip_lf_ = true;
+                else if (base[begin_] == '\n')
+                    ++begin_;
+            }
             return true;
-        };
-        if (const void* found = std::memchr(start + scanned_, '\n', unread - scanned_))
-            return take(static_cast<std::size_t>(static_cast<const char*>(found) - start), 1);
-        scanned_ = unread;
-        if (at_end_) return unread != 0 && take(unread, 0);
+        }
+        if (at_end_) {
+            if (begin_ == end_) return false;
+            line = {base + begin_, end_ - begin_};
+            ++number_;
+            begin_ = end_;
+            return true;
+        }
         if (!fill()) return false;
     }
 }
@@ -44,6 +62,8 @@ bool linereader::fill() {
     const std::size_t unread = end_ - begin_;
     if (begin_ > 0) {
         std::memmove(data_.get(), data_.get() + begin_, unread);
+        lf_ = lf_ > begin_ ? lf_ - begin_ : 0;
+        cr_ = cr_ > begin_ ? cr_ - begin_ : 0;
         begin_ = 0;
         end_ = unread;
     }

@@ -15,12 +15,16 @@ class linereader {
     // Reads `fd`; `before_wait` runs before every read that may have to
     // wait for input (the output is flushed there, so that a program on
     // the other end of a pipe sees each answer before it asks again).
-    explicit linereader(int fd, std::function<void()> before_wait = {});
+    // `block` is the first buffer's size (it doubles for longer lines).
+    explicit linereader(int fd, std::function<void()> before_wait = {},
+                        std::size_t block = std::size_t{1} << 20);
 
-    // The next line, without its end (LF or CRLF); the last line needs no
-    // end. False at the end of the input or when reading fails (error()
-    // then holds errno). A line lives until the next call. Memory grows
-    // with the longest line only.
+    // The next line, without its end: LF, CRLF or a lone CR (old Mac
+    // files). A CR ends its line at once, so an answer to a CR-ended line
+    // never waits for the byte after it; an LF right after it is skipped
+    // when it comes. The last line needs no end. False at the end of the
+    // input or when reading fails (error() then holds errno). A line lives
+    // until the next call. Memory grows with the longest line only.
     bool next(std::string_view& line);
 
     // The number of the line last returned, from 1.
@@ -29,6 +33,14 @@ class linereader {
 
   private:
     bool fill();
+    // The first `c` at or after `from` in the unread bytes, or end_;
+    // `from` keeps the answer, so the search goes on from there next time.
+    std::size_t find(std::size_t& from, char c) {
+        if (from < begin_) from = begin_;
+        if (from < end_ && data_[from] != c) from = search(from, c);
+        return from;
+    }
+    std::size_t search(std::size_t from, char c) const;
 
     int fd_;
     std::function<void()> before_wait_;
@@ -36,7 +48,11 @@ class linereader {
     std::size_t capacity_;
     std::size_t begin_ = 0; // the unread bytes are [begin_, end_)
     std::size_t end_ = 0;
-    std::size_t scanned_ = 0; // bytes after begin_ known to hold no line end
+    // [begin_, lf_) holds no LF and [begin_, cr_) no CR: each byte is
+    // searched for either once, however the lines end.
+    std::size_t lf_ = 0;
+    std::size_t cr_ = 0;
+    bool skip_lf_ = false; // the last line ended in a CR at the end of the data
     bool at_end_ = false;
     long number_ = 0;
     int error_ = 0;

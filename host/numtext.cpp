@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -59,8 +60,12 @@ numparse parse_number(std::string_view field, double& value, char decimal) {
 }
 
 char* format_number(double v, char* out) {
-    // to_chars spells the special values "inf", "-inf", "nan" and "-nan"
-    // on every platform, as printf does not.
+    // to_chars spells the special values "inf" and "-inf" on every
+    // platform, as printf does not; a NaN is "nan" whatever its sign bit.
+    if (std::isnan(v)) {
+        std::memcpy(out, "nan", 3);
+        return out + 3;
+    }
     return std::to_chars(out, out + number_chars, v).ptr;
 }
 

@@ -24,8 +24,8 @@ numparse parse_number(std::string_view field, double& value, char decimal = '.')
 // The longest text format_number writes, with room to spare.
 constexpr std::size_t number_chars = 32;
 
-// Writes v in its shortest round-trip form ("288.15", "1e-310", "inf",
-// "-nan") at out, which has room for number_chars; returns the end.
+// Writes v in its shortest round-trip form ("288.15", "1e-310", "-inf";
+// every NaN "nan") at out, which has room for number_chars; returns the end.
 char* format_number(double v, char* out);
 std::string number_text(double v);
 

@@ -2,6 +2,7 @@
 // library, loaded at run time, evaluates them at given abscissae and can
 // plot them.
 #include "args.h"
+#include "csvfields.h"
 #include "csvtable.h"
 #include "displaytext.h"
 #include "dynlib.h"
@@ -11,6 +12,7 @@
 #include "svgplot.h"
 #include "zantrix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +36,7 @@ constexpr int exit_usage = 2;
 #define ZANTRIX_NUMBER_TEXT(n) ZANTRIX_TEXT(n)
 #define tables_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_TABLES)
 
-const char usage[] =
+const char usage_head[] =
     "usage: zantrix-eval [OPTIONS] [--name NAME] FILE.csv... [--at X[,X...]]...\n"
     "\n"
     "Loads the Zantrix library, registers each CSV file as a lookup table and\n"
@@ -42,64 +44,203 @@ const char usage[] =
     "shortest form that reads back as the same double. Between its points a\n"
     "table is interpolated linearly; beyond its ends it is extrapolated linearly.\n"
     "\n"
-    "A CSV file has two columns, x and y, one point a line, at least two points;\n"
-    "a first line that is not numeric is a header, '#' starts a comment. The\n"
-    "table's name is the file name without directory and extension.\n"
+    "A CSV file has two columns, x and y (or more, with --columns), one point a\n"
+    "line; fields may be quoted (\"1,5\"), a first line that is not numeric is a\n"
+    "header, '#' starts a comment. The abscissae must not decrease (equal ones\n"
+    "make a step) unless --sort or --unordered is given. A table of one point\n"
+    "has its value everywhere. The table's name is the file name without\n"
+    "directory and extension; FILE '-' reads a table from standard input.\n"
     "\n"
-    "options:\n"
-    "  --at LIST        comma-separated abscissae; may be repeated. Without --at\n"
-    "                   they are read from standard input, one a line, and each\n"
-    "                   is answered (every table in turn) as it is read\n"
-    "  --name NAME      the name of the table from the next FILE\n"
-    "  --separator SEP  the CSV files' field separator: ',' (default), ';' or tab\n"
-    "  --decimal-comma  numbers in the CSV files and on standard input are\n"
-    "                   written 1,5 (with --separator ';' or tab)\n"
-    "  --csv            print plain CSV: a header line 'table,x,y', then\n"
-    "                   'name,x,y' lines, and no '#' lines\n"
-    "  --quiet, -q      leave out the '# table' lines and the plot's note\n"
-    "  --line-buffered  write every answer at once (on a terminal they are\n"
-    "                   anyway), for use as a co-process\n"
-    "  --plot FILE.svg  draw every table: its points, interpolated lines, the\n"
-    "                   extrapolated ends (dashed) and the values asked for\n"
-    "  --plot-overlay   draw all tables in one panel, with a legend of tables\n"
-    "  --plot-size WxH  the picture's width and height in pixels, from 400x200\n"
-    "                   to 20000x20000 (default: as large as the tables need)\n"
-    "  --lib PATH       the library to load (default: the one beside this program)\n"
-    "  --version        the version of zantrix-eval\n"
-    "  --help, -h       this text\n"
+    "options:\n";
+
+const char usage_tail[] =
     "\n"
     "examples:\n"
     "  zantrix-eval examples/standard-atmosphere.csv --at -1,0,5.5,11,90\n"
     "  seq 0 10 100 | zantrix-eval --name water examples/water-density.csv\n"
     "  zantrix-eval a.csv b.csv --at 0,0.5,1 --plot tables.svg\n"
-    "  zantrix-eval --separator ';' --decimal-comma export.csv --at 2 --csv\n"
+    "  zantrix-eval --separator ';' --decimal-comma export.csv --at '2;2,5' --csv\n"
+    "  zantrix-eval --columns Temperature,Density pandas.csv --at 20\n"
+    "  zantrix-eval --separator space --sort gnuplot.dat --at 1.5\n"
     "  zantrix-eval --lib /opt/zantrix/lib/libzantrix.so a.csv --at 2\n"
     "\n"
     "exit codes:\n"
     "  0   success\n"
-    "  1   bad input or output: a file that cannot be read or is malformed, a\n"
-    "      bad abscissa on standard input, a library that cannot be loaded,\n"
-    "      more than " tables_text " tables, a failed write, no memory left\n"
+    "  1   bad input or output: a file that cannot be read or is malformed\n"
+    "      (abscissae out of order among them), a bad abscissa on standard\n"
+    "      input, a library that cannot be loaded, more than " tables_text " tables,\n"
+    "      a failed write, no memory left\n"
     "  2   usage: unknown option, missing or bad value, no files\n"
     "  16  the library could not store a table (its own line on the console)\n";
 
 struct source {
-    std::string path;
+    std::string path; // "-" for standard input
     std::optional<std::string> name;
 };
 
 struct options {
     std::string lib;
     std::vector<source> files;
+    std::vector<std::string> at_lists; // as given; read once the decimal mark is known
     std::vector<double> at;
-    bool have_at = false;
     std::string plot;
     plotlayout plot_layout;
     csvformat format;
+    bool decimal_comma = false;
+    bool sort = false;
+    bool unordered = false;
     bool csv = false;
     bool quiet = false;
     bool line_buffered = false;
+    bool plot_overlay = false;
+    std::optional<std::string> pending_name; // --name, for the next file
+    bool help = false;                       // --help: print the usage and stop
+    bool version = false;
 };
+
+// One command-line option: its name and short alias, the name of its value
+// in the help and what it does with the value (an error message, or ""),
+// or, for an option without a value, the flag it sets; its help text.
+struct optionspec {
+    const char* name;
+    const char* alias;
+    const char* value;
+    std::string (*apply)(options& opt, const std::string& value);
+    bool options::*flag;
+    const char* help;
+};
+
+std::string set_at(options& opt, const std::string& value) {
+    opt.at_lists.push_back(value);
+    return {};
+}
+
+std::string set_name(options& opt, const std::string& value) {
+    opt.pending_name = value;
+    return {};
+}
+
+std::string set_lib(options& opt, const std::string& value) {
+    opt.lib = value;
+    return {};
+}
+
+std::string set_columns(options& opt, const std::string& value);
+std::string set_separator(options& opt, const std::string& value);
+std::string set_plot(options& opt, const std::string& value);
+
+std::string set_plot_size(options& opt, const std::string& value) {
+    std::string error;
+    parse_plot_size(value, opt.plot_layout, error);
+    return error;
+}
+
+const optionspec option_table[] = {
+    {"--at", nullptr, "LIST", set_at, nullptr,
+     "abscissae apart by ',' (by ';' with --decimal-comma); may\n"
+     "be repeated. Without --at they are read from standard input,\n"
+     "one a line, and each is answered (every table in turn) as it\n"
+     "is read"},
+    {"--name", nullptr, "NAME", set_name, nullptr, "the name of the table from the next FILE"},
+    {"--columns", nullptr, "X,Y", set_columns, nullptr,
+     "the two columns to read, each by its header name or by its\n"
+     "number from 1 (--columns 2,3 for pandas' index column)"},
+    {"--separator", nullptr, "SEP", set_separator, nullptr,
+     "the CSV files' field separator: ',' (default), ';', tab,\n"
+     "or space for any run of blanks and tabs"},
+    {"--decimal-comma", nullptr, nullptr, nullptr, &options::decimal_comma,
+     "numbers are written 1,5: in the CSV files (with --separator\n"
+     "';', tab or space), on standard input and in --at, whose\n"
+     "values are then apart by ';' (--at '0,5;2'); the output has\n"
+     "decimal commas and ';' between its fields"},
+    {"--sort", nullptr, nullptr, nullptr, &options::sort,
+     "sort each table by x (points of equal x keep their file\n"
+     "order)"},
+    {"--unordered", nullptr, nullptr, nullptr, &options::unordered,
+     "keep the file's order however the abscissae run: the\n"
+     "library takes the first interval, in file order, whose end\n"
+     "is above x"},
+    {"--csv", nullptr, nullptr, nullptr, &options::csv,
+     "print plain CSV: a header line 'table,x,y', then 'name,x,y'\n"
+     "lines, and no '#' lines"},
+    {"--quiet", "-q", nullptr, nullptr, &options::quiet,
+     "leave out the '# table' lines and the notes on standard\n"
+     "error"},
+    {"--line-buffered", nullptr, nullptr, nullptr, &options::line_buffered,
+     "write every answer at once (on a terminal they are anyway),\n"
+     "for use as a co-process"},
+    {"--plot", nullptr, "FILE.svg", set_plot, nullptr,
+     "draw every table: its points, interpolated lines, the\n"
+     "extrapolated ends (dashed) and the values asked for"},
+    {"--plot-overlay", nullptr, nullptr, nullptr, &options::plot_overlay,
+     "draw all tables in one panel, with a legend of tables"},
+    {"--plot-size", nullptr, "WxH", set_plot_size, nullptr,
+     "the picture's width and height in pixels, from 400x200\n"
+     "to 20000x20000 (default: as large as the tables need)"},
+    {"--lib", nullptr, "PATH", set_lib, nullptr,
+     "the library to load (default: the one beside this program)"},
+    {"--version", nullptr, nullptr, nullptr, &options::version, "the version of zantrix-eval"},
+    {"--help", "-h", nullptr, nullptr, &options::help, "this text"},
+};
+
+// The options part of the help, from the table: each option's name, alias
+// and value in a column, its text beside it.
+std::string options_help() {
+    constexpr std::size_t column = 19;
+    std::string help;
+    for (const auto& spec : option_table) {
+        std::string head = std::string("  ") + spec.name;
+        if (spec.alias != nullptr) head += std::string(", ") + spec.alias;
+        if (spec.value != nullptr) head += std::string(" ") + spec.value;
+        head.resize(std::max(head.size() + 2, column), ' ');
+        help += head;
+        for (const char* p = spec.help; *p != '\0'; ++p) {
+            help += *p;
+            if (*p == '\n') help.append(column, ' ');
+        }
+        help += '\n';
+    }
+    return help;
+}
+
+std::string set_columns(options& opt, const std::string& value) {
+    std::vector<std::string> fields;
+    std::string why;
+    if (!split_fields(value, fields, why) || fields.size() != 2)
+        return "--columns: two columns X,Y (names or numbers from 1), not '" + value + "'";
+    csvcolumn* columns[] = {&opt.format.x, &opt.format.y};
+    for (int k = 0; k < 2; ++k) {
+        const std::string& field = fields[static_cast<std::size_t>(k)];
+        *columns[k] = {};
+        if (!field.empty() && field.find_first_not_of("0123456789") == std::string::npos) {
+            if (field.size() > 9 || std::stoul(field) == 0)
+                return "--columns: columns are numbered from 1, not '" + field + "'";
+            columns[k]->number = std::stoul(field);
+        } else {
+            columns[k]->name = field;
+        }
+    }
+    opt.format.columns_given = true;
+    return {};
+}
+
+std::string set_separator(options& opt, const std::string& value) {
+    if (value == "," || value == ";" || value == "\t")
+        opt.format.separator = value[0];
+    else if (value == "tab" || value == "\\t")
+        opt.format.separator = '\t';
+    else if (value == "space" || value == " ")
+        opt.format.separator = blank_separator;
+    else
+        return "--separator: one of ',', ';', tab or space, not '" + value + "'";
+    return {};
+}
+
+std::string set_plot(options& opt, const std::string& value) {
+    if (value.empty()) return "--plot needs a file name";
+    opt.plot = value;
+    return {};
+}
 
 void report(const std::string& message) {
     const std::string text = "zantrix-eval: " + printable(message) + "\n";
@@ -108,7 +249,8 @@ void report(const std::string& message) {
 
 int usage_error(const std::string& message) {
     report(message);
-    std::fputs("Try 'zantrix-eval --help'.\n", stderr);
+    const char hint[] = "Try 'zantrix-eval --help'.\n";
+    write_all(stderr_fd, hint, sizeof hint - 1);
     return exit_usage;
 }
 
@@ -117,126 +259,120 @@ int input_error(const std::string& message) {
     return exit_input;
 }
 
-bool parse_list(const std::string& list, std::vector<double>& values) {
+// Numbers apart by `separator`, each with `decimal` as its decimal mark.
+bool parse_list(const std::string& list, char separator, char decimal,
+                std::vector<double>& values) {
     std::string::size_type start = 0;
     for (;;) {
-        const auto comma = list.find(',', start);
+        const auto end = list.find(separator, start);
         double v = 0.0;
-        if (parse_number(std::string_view(list).substr(start, comma - start), v) != numparse::ok)
+        if (parse_number(std::string_view(list).substr(start, end - start), v, decimal) !=
+            numparse::ok)
             return false;
         values.push_back(v);
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
+        if (end == std::string::npos) return true;
+        start = end + 1;
     }
 }
 
-bool write_text(const char* text) {
-    return write_all(stdout_fd, text, std::strlen(text));
+bool write_text(const std::string& text) {
+    return write_all(stdout_fd, text.data(), text.size());
 }
 
 int write_error(int error) {
     return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
+// What the options say together, once all are read.
+int finish_args(options& opt) {
+    if (opt.decimal_comma) {
+        if (opt.format.separator == ',')
+            return usage_error("--decimal-comma needs --separator ';', tab or space");
+        opt.format.decimal = ',';
+    }
+    if (opt.sort && opt.unordered) return usage_error("--sort and --unordered exclude each other");
+    opt.format.order = opt.sort        ? csvorder::sort
+                       : opt.unordered ? csvorder::unordered
+                                       : csvorder::ascending;
+    const char list_separator = opt.decimal_comma ? ';' : ',';
+    for (const auto& list : opt.at_lists)
+        if (!parse_list(list, list_separator, opt.format.decimal, opt.at))
+            return usage_error("--at: not a list of numbers: '" + list + "'" +
+                               (opt.decimal_comma ? " (with --decimal-comma: 0,5;1,5)" : ""));
+    if (opt.pending_name)
+        return usage_error("--name '" + *opt.pending_name + "' is not followed by a file");
+    if (opt.files.empty()) return usage_error("no table files given");
+    const auto from_stdin = std::count_if(opt.files.begin(), opt.files.end(),
+                                          [](const source& s) { return s.path == "-"; });
+    if (from_stdin > 1) return usage_error("only one table can come from standard input ('-')");
+    if (from_stdin == 1 && opt.at_lists.empty())
+        return usage_error("a table from standard input ('-') needs its abscissae from --at");
+    opt.plot_layout.overlay = opt.plot_overlay;
+    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
+        return usage_error(problem);
+    return exit_ok;
+}
+
 // Returns exit_ok, or the exit code after printing why (--help and
 // --version: exit_ok with `done` set).
 int parse_args(int argc, char** argv, options& opt, bool& done) {
-    std::optional<std::string> pending_name;
     bool files_only = false;
-    bool decimal_comma = false;
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k];
         if (files_only || arg == "-" || arg.empty() || arg[0] != '-') {
-            opt.files.push_back({arg, pending_name});
-            pending_name.reset();
+            opt.files.push_back({arg, opt.pending_name});
+            opt.pending_name.reset();
             continue;
         }
         if (arg == "--") {
             files_only = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            done = true;
-            const std::string version =
-                std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n";
-            if (!write_text(arg == "--version" ? version.c_str() : usage))
-                return write_error(errno);
-            return exit_ok;
-        }
-        if (arg == "--csv") {
-            opt.csv = true;
-            continue;
-        }
-        if (arg == "--quiet" || arg == "-q") {
-            opt.quiet = true;
-            continue;
-        }
-        if (arg == "--line-buffered") {
-            opt.line_buffered = true;
-            continue;
-        }
-        if (arg == "--decimal-comma") {
-            decimal_comma = true;
-            continue;
-        }
-        if (arg == "--plot-overlay") {
-            opt.plot_layout.overlay = true;
-            continue;
-        }
-        // Options that take a value: "--opt VALUE" or "--opt=VALUE".
+        // "--opt VALUE" or "--opt=VALUE".
         std::optional<std::string> value;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
+        if (const auto eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
             value = arg.substr(eq + 1);
             arg.erase(eq);
         }
-        if (arg != "--lib" && arg != "--name" && arg != "--at" && arg != "--plot" &&
-            arg != "--separator" && arg != "--plot-size")
-            return usage_error("unknown option '" + arg + "'");
-        if (!value) {
+        const auto spec = std::find_if(
+            std::begin(option_table), std::end(option_table), [&arg](const optionspec& s) {
+                return arg == s.name || (s.alias != nullptr && arg == s.alias);
+            });
+        if (spec == std::end(option_table)) return usage_error("unknown option '" + arg + "'");
+        if (spec->value == nullptr && value) return usage_error(arg + " takes no value");
+        if (spec->value != nullptr && !value) {
             if (k + 1 >= argc) return usage_error(arg + " needs a value");
             value = argv[++k];
         }
-        if (arg == "--lib") {
-            opt.lib = *value;
-        } else if (arg == "--name") {
-            pending_name = *value;
-        } else if (arg == "--plot") {
-            if (value->empty()) return usage_error("--plot needs a file name");
-            opt.plot = *value;
-        } else if (arg == "--plot-size") {
-            if (std::string error; !parse_plot_size(*value, opt.plot_layout, error))
-                return usage_error(error);
-        } else if (arg == "--separator") {
-            if (*value == "," || *value == ";" || *value == "\t")
-                opt.format.separator = (*value)[0];
-            else if (*value == "tab" || *value == "\\t")
-                opt.format.separator = '\t';
-            else
-                return usage_error("--separator: one of ',', ';' or tab, not '" + *value + "'");
-        } else {
-            opt.have_at = true;
-            if (!parse_list(*value, opt.at))
-                return usage_error("--at: not a list of numbers: '" + *value + "'");
+        if (spec->flag != nullptr)
+            opt.*spec->flag = true;
+        else if (const std::string why = spec->apply(opt, *value); !why.empty())
+            return usage_error(why);
+        if (opt.help || opt.version) {
+            done = true;
+            const std::string shown =
+                opt.version ? std::string("zantrix-eval ") + ZANTRIX_VERSION_STRING + "\n"
+                            : usage_head + options_help() + usage_tail;
+            return write_text(shown) ? exit_ok : write_error(errno);
         }
     }
-    if (decimal_comma) {
-        if (opt.format.separator == ',')
-            return usage_error("--decimal-comma needs --separator ';' or --separator tab");
-        opt.format.decimal = ',';
-    }
-    if (pending_name)
-        return usage_error("--name '" + *pending_name + "' is not followed by a file");
-    if (opt.files.empty()) return usage_error("no table files given");
-    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
-        return usage_error(problem);
-    return exit_ok;
+    return finish_args(opt);
 }
 
+// How results are written: "name, x, y" or CSV, with '.' or with decimal
+// commas and ';' between the fields.
+struct outputstyle {
+    bool csv = false;
+    bool comma = false;
+    std::string_view separator() const { return csv ? (comma ? ";" : ",") : (comma ? "; " : ", "); }
+};
+
 // A table's name as printed at the start of each of its lines: control
-// bytes escaped; in CSV quoted where it holds a comma or a quote.
-std::string name_field(const std::string& name, bool csv) {
+// bytes escaped; in CSV quoted where it holds the separator or a quote.
+std::string name_field(const std::string& name, const outputstyle& style) {
     std::string text = printable(name);
-    if (csv && text.find_first_of(",\"") != std::string::npos) {
+    const char specials[] = {style.separator()[0], '"', '\0'};
+    if (style.csv && text.find_first_of(specials) != std::string::npos) {
         std::string quoted = "\"";
         for (const char c : text) {
             if (c == '"') quoted += '"';
@@ -244,27 +380,86 @@ std::string name_field(const std::string& name, bool csv) {
         }
         text = quoted + "\"";
     }
-    return text + (csv ? "," : ", ");
+    return text + std::string(style.separator());
+}
+
+// Writes v at p as format_number does, with a decimal comma if asked.
+char* put_number(double v, char* p, const outputstyle& style) {
+    char* end = format_number(v, p);
+    if (style.comma) std::replace(p, end, '.', ',');
+    return end;
 }
 
 // Prints one result line: the table's name field, x and y.
-void print_value(outbuffer& out, const std::string& prefix, double x, double y, bool csv) {
+void print_value(outbuffer& out, const std::string& prefix, double x, double y,
+                 const outputstyle& style) {
+    const std::string_view separator = style.separator();
     char* p = out.room(prefix.size() + 2 * number_chars + 4);
     p = std::copy(prefix.begin(), prefix.end(), p);
-    p = format_number(x, p);
-    *p++ = ',';
-    if (!csv) *p++ = ' ';
-    p = format_number(y, p);
+    p = put_number(x, p, style);
+    p = std::copy(separator.begin(), separator.end(), p);
+    p = put_number(y, p, style);
     *p++ = '\n';
     out.commit(p);
 }
 
+// The tables as registered: their numbers and the start of their lines.
+struct registered {
+    std::vector<int32_t> numbers;
+    std::vector<std::string> prefixes;
+};
+
+// Reads every file named; the first that fails ends the run.
+int read_tables(const options& opt, std::vector<csvtable>& tables) {
+    for (const auto& [path, name] : opt.files) {
+        csvtable table;
+        std::string error;
+        if (!read_csv(path, opt.format, table, error)) return input_error(error);
+        if (name) table.name = *name;
+        tables.push_back(std::move(table));
+    }
+    return exit_ok;
+}
+
+// Registers every table with the library, and says so (# table lines).
+int register_tables(const options& opt, const outputstyle& style, const library& lib,
+                    const std::vector<csvtable>& tables, outbuffer& out, registered& reg) {
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const auto& table = tables[t];
+        const auto n = static_cast<int32_t>(table.x.size());
+        const int32_t number = lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(),
+                                            static_cast<int32_t>(table.name.size()));
+        if (number == 0)
+            return input_error(table.path + ": table '" + table.name +
+                               "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
+                               " tables");
+        // The library keys tables by name (leading blanks dropped, cut to 30
+        // bytes): a second file under the same name would replace the first.
+        for (size_t u = 0; u < t; ++u)
+            if (reg.numbers[u] == number)
+                return input_error(table.path + ": table name '" + table.name +
+                                   "' is already taken by " + tables[u].path +
+                                   " (give another with --name)");
+        if (!opt.csv && !opt.quiet)
+            out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
+                    std::to_string(n) + (n == 1 ? " point" : " points") + " from " +
+                    printable(table.path) + ")\n");
+        reg.numbers.push_back(number);
+        reg.prefixes.push_back(name_field(table.name, style));
+    }
+    return exit_ok;
+}
+
 // Abscissae from standard input, one a line (blank lines and '#' comments
 // skipped), each evaluated in every table as soon as it is read.
-int evaluate_stream(const options& opt, const library& lib, const std::vector<int32_t>& numbers,
-                    const std::vector<std::string>& prefixes, outbuffer& out,
-                    std::vector<double>* kept) {
+int evaluate_stream(const options& opt, const outputstyle& style, const library& lib,
+                    const registered& reg, outbuffer& out, std::vector<double>* kept) {
     binary_standard_input();
+    if (!opt.quiet && is_terminal(stdin_fd)) {
+        out.flush();
+        report("reading abscissae from standard input, one a line; end with Ctrl-D "
+               "(Ctrl-Z, Enter on Windows), or give them with --at");
+    }
     linereader in(stdin_fd, [&out] { out.flush(); });
     std::string_view line;
     while (in.next(line)) {
@@ -282,8 +477,8 @@ int evaluate_stream(const options& opt, const library& lib, const std::vector<in
                                                                  : "not a number: '") +
                                std::string(line) + "'");
         }
-        for (size_t t = 0; t < numbers.size(); ++t)
-            print_value(out, prefixes[t], v, lib.ytable(&v, &numbers[t]), opt.csv);
+        for (size_t t = 0; t < reg.numbers.size(); ++t)
+            print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);
         if (kept != nullptr) kept->push_back(v);
         if (opt.line_buffered) out.flush();
         if (out.failed()) return write_error(out.error());
@@ -293,23 +488,48 @@ int evaluate_stream(const options& opt, const library& lib, const std::vector<in
     return exit_ok;
 }
 
+// Every table at every abscissa: from --at table by table, else from
+// standard input abscissa by abscissa (kept for the plot in opt.at).
+int evaluate(options& opt, const outputstyle& style, const library& lib, const registered& reg,
+             outbuffer& out) {
+    if (!opt.at_lists.empty()) {
+        for (size_t t = 0; t < reg.numbers.size(); ++t)
+            for (const double v : opt.at)
+                print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);
+        return exit_ok;
+    }
+    return evaluate_stream(opt, style, lib, reg, out, opt.plot.empty() ? nullptr : &opt.at);
+}
+
+// Draws every table to opt.plot.
+int plot_tables(const options& opt, const std::vector<csvtable>& tables, const library& lib,
+                const registered& reg) {
+    std::vector<plotseries> series;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const auto& table = tables[t];
+        const int32_t* number = &reg.numbers[t];
+        const size_t points = table.x.size();
+        series.push_back({"table " + std::to_string(*number) + ": " + table.name + " (" +
+                              std::to_string(points) + (points == 1 ? " point)" : " points)"),
+                          table.xheader, table.yheader, table.x, table.y, opt.at,
+                          [&lib, number](double v) { return lib.ytable(&v, number); }});
+    }
+    std::string error;
+    if (!write_plot(opt.plot, series, opt.plot_layout, error)) return input_error(error);
+    if (!opt.quiet) report("plot written to " + opt.plot);
+    return exit_ok;
+}
+
 int run(int argc, char** argv) {
     options opt;
     bool done = false;
     if (const int status = parse_args(argc, argv, opt, done); status != exit_ok || done)
         return status;
     if (is_terminal(stdout_fd)) opt.line_buffered = true;
+    const outputstyle style{opt.csv, opt.decimal_comma};
 
     std::vector<csvtable> tables;
-    for (const auto& [path, name] : opt.files) {
-        csvtable table;
-        std::string error;
-        if (!read_csv(path, opt.format, table, error)) return input_error(error);
-        for (const auto& warning : table.warnings)
-            report("warning: " + warning);
-        if (name) table.name = *name;
-        tables.push_back(std::move(table));
-    }
+    if (const int status = read_tables(opt, tables); status != exit_ok) return status;
 
     library lib;
     std::string error;
@@ -317,57 +537,16 @@ int run(int argc, char** argv) {
     if (!load(path, lib, error)) return input_error("cannot load the library: " + error);
 
     outbuffer out(stdout_fd);
-    if (opt.csv) out.put("table,x,y\n");
-    std::vector<int32_t> numbers;
-    std::vector<std::string> prefixes;
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const auto& table = tables[t];
-        const auto n = static_cast<int32_t>(table.x.size());
-        const int32_t number = lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(),
-                                            static_cast<int32_t>(table.name.size()));
-        if (number == 0)
-            return input_error(table.path + ": table '" + table.name +
-                               "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
-                               " tables");
-        // The library keys tables by name (leading blanks dropped, cut to 30
-        // bytes): a second file under the same name would replace the first.
-        for (size_t u = 0; u < t; ++u)
-            if (numbers[u] == number)
-                return input_error(table.path + ": table name '" + table.name +
-                                   "' is already taken by " + tables[u].path +
-                                   " (give another with --name)");
-        if (!opt.csv && !opt.quiet)
-            out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
-                    std::to_string(n) + " points from " + printable(table.path) + ")\n");
-        numbers.push_back(number);
-        prefixes.push_back(name_field(table.name, opt.csv));
-    }
-
-    if (opt.have_at) {
-        for (size_t t = 0; t < tables.size(); ++t)
-            for (const double v : opt.at)
-                print_value(out, prefixes[t], v, lib.ytable(&v, &numbers[t]), opt.csv);
-    } else if (const int status = evaluate_stream(opt, lib, numbers, prefixes, out,
-                                                  opt.plot.empty() ? nullptr : &opt.at);
-               status != exit_ok) {
+    if (opt.csv) out.put(style.comma ? "table;x;y\n" : "table,x,y\n");
+    registered reg;
+    if (const int status = register_tables(opt, style, lib, tables, out, reg); status != exit_ok)
         return status;
-    }
+    if (const int status = evaluate(opt, style, lib, reg, out); status != exit_ok) return status;
     if (!out.flush()) return write_error(out.error());
     if (!close_fd(stdout_fd)) return write_error(errno);
 
-    if (!opt.plot.empty()) {
-        std::vector<plotseries> series;
-        for (size_t t = 0; t < tables.size(); ++t) {
-            const auto& table = tables[t];
-            const int32_t* number = &numbers[t];
-            series.push_back({"table " + std::to_string(*number) + ": " + table.name + " (" +
-                                  std::to_string(table.x.size()) + " points)",
-                              table.xheader, table.yheader, table.x, table.y, opt.at,
-                              [&lib, number](double v) { return lib.ytable(&v, number); }});
-        }
-        if (!write_plot(opt.plot, series, opt.plot_layout, error)) return input_error(error);
-        if (!opt.quiet) report("plot written to " + opt.plot);
-    }
+    if (!opt.plot.empty())
+        if (const int status = plot_tables(opt, tables, lib, reg); status != exit_ok) return status;
     unload(lib);
     return exit_ok;
 }

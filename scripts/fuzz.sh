@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${ZANTRIX_FUZZ_SECONDS:-60}
-targets=(registry views)
+targets=(registry views csv)
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${targets[@]/#/fuzz_}" >/dev/null

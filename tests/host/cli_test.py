@@ -14,6 +14,7 @@ it is given. Only the text group runs through a RUNNER.
 """
 
 import os
+import pty
 import re
 import resource
 import select
@@ -72,13 +73,16 @@ class Scratch(unittest.TestCase):
         self.assertIn(fragment, text)
 
 
-def evaluations(stdout):
-    """The 'name, x, y' lines of the output, as (name, x, y) with floats."""
+def evaluations(stdout, comma=False):
+    """The 'name, x, y' lines of the output, as (name, x, y) with floats
+    (with comma: the 'name; x; y' lines of decimal commas)."""
     rows = []
     for line in stdout.splitlines():
         if line.startswith("#"):
             continue
-        name, x, y = line.rsplit(", ", 2)
+        name, x, y = line.rsplit("; " if comma else ", ", 2)
+        if comma:
+            x, y = x.replace(",", "."), y.replace(",", ".")
         rows.append((name, float(x), float(y)))
     return rows
 
@@ -94,14 +98,33 @@ class errors(Scratch):
         ("0,1\n1\n", 1, "bad.csv:2: expected 2 columns (x,y), found 1"),
         ("0,1,2\n1,2,3\n", 1, "bad.csv:1: expected 2 columns (x,y), found 3"),
         ("0,1\nx,y\n", 1, "bad.csv:2: x is not a number: 'x'"),  # a header after data
-        ("# one point\nx,y\n5,6\n", 1, "bad.csv:3: only 1 point; interpolation needs at least 2"),
-        ("x,y\n# nothing\n", 1, "bad.csv:2: no points; interpolation needs at least 2"),
+        ("# one point\nx,y\n5,6\n", 0, ""),  # its value everywhere
+        ("x,y\n# nothing\n", 1, "bad.csv:2: no points"),
         ("", 1, "bad.csv:1: no points"),
         # Accepted: comments, blank lines, blanks, CRLF, a byte order mark.
         ("\ufeffx,y\r\n# c\r\n\r\n 0 , 1 # one\r\n2,3\r\n", 0, ""),
         ("0,1\n2,3", 0, ""),  # no newline at the end
-        # Accepted with a warning: abscissae out of order.
-        ("0,1\n1,2\n1,3\n", 0, "warning: bad.csv:3: x = 1 is not above the previous x = 1 (line 2)"),
+        # Abscissae must not decrease; equal ones (a step) are in order.
+        ("0,1\n1,2\n1,3\n", 0, ""),
+        ("0,1\n2,2\n1,3\n", 1, "bad.csv:3: x = 1 is below the previous x = 2 (line 2): abscissae "
+                              "must not decrease; --sort sorts the table by x, --unordered keeps"),
+        ("2,1\n1,2\n", 1, "bad.csv:2: x = 1 is below the previous x = 2 (line 1)"),
+        ("0,1\nnan,2\n3,4\n", 1, "bad.csv:2: x is NaN, which has no place in order; --sort"),
+        ("nan,1\n", 1, "bad.csv:1: x is NaN"),
+        # Quoting as RFC 4180 has it: separators, quotes and line ends inside.
+        ('"Temperature, C","Density, kg/m3"\n"0","0"\n"1","10"\n', 0, ""),
+        ('"a ""b"", c\r\nd",y # c\n0,1\n" 2 ",3\n', 0, ""),
+        ('0,1\n"2,3\n4,5\n', 1, "bad.csv:2: a quoted field is not closed by the end of the file"),
+        ('0,1\n"2"x,3\n', 1, "bad.csv:2: text after a closing quote: '\"2\"x,3'"),
+        # CR line ends, a trailing separator.
+        ("x,y\r0,1\r2,3\r", 0, ""),
+        ("x,y\r0,1\r\n2,3\n4\r", 1, "bad.csv:4: expected 2 columns (x,y), found 1"),
+        ("0,1,\n2,3,\n", 0, ""),
+        ("0,1,,\n", 1, "bad.csv:1: expected 2 columns (x,y), found 4; to choose two, use --columns"),
+        # pandas' index column, blank-separated columns: the option that reads them.
+        (",x,y\n0,0.5,1\n", 1, "bad.csv:1: expected 2 columns (x,y), found 3; to choose two, use "
+                              "--columns X,Y"),
+        ("0  1\n", 1, "found 1; for columns apart by blanks use --separator space"),
         # Numbers beyond a double are not quietly infinity or zero; the
         # words inf and nan, and the denormals, are numbers.
         ("0,1\n1e999,2\n", 1, "bad.csv:2: x does not fit a double"),
@@ -260,8 +283,18 @@ class usage(Scratch):
         (["ramp.csv", "--plot", ""], "--plot needs a file name"),
         (["ramp.csv", "--lib"], "--lib needs a value"),
         (["ramp.csv", "--at", "1e999"], "--at: not a list of numbers: '1e999'"),
-        (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';' or tab, not ':'"),
-        (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';' or --separator tab"),
+        (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';', tab or space, not ':'"),
+        (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';', tab or space"),
+        (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
+         "--at: not a list of numbers: '0,5,1' (with --decimal-comma: 0,5;1,5)"),
+        (["ramp.csv", "--sort", "--unordered"], "--sort and --unordered exclude each other"),
+        (["ramp.csv", "--columns", "x"], "--columns: two columns X,Y (names or numbers from 1), not 'x'"),
+        (["ramp.csv", "--columns", "1,2,3"], "--columns: two columns X,Y"),
+        (["ramp.csv", "--columns", '"x,y'], "--columns: two columns X,Y"),
+        (["ramp.csv", "--columns", "0,1"], "--columns: columns are numbered from 1, not '0'"),
+        (["ramp.csv", "--csv=yes"], "--csv takes no value"),
+        (["-"], "a table from standard input ('-') needs its abscissae from --at"),
+        (["-", "-", "--at", "1"], "only one table can come from standard input ('-')"),
         (["ramp.csv", "--bogus\x1b[31m"], "unknown option '--bogus\\x1b[31m'"),
         (["ramp.csv", "--plot-size"], "--plot-size needs a value"),
         *((["ramp.csv", "--plot-size", size], f"--plot-size: WIDTHxHEIGHT in pixels, such as 1200x800, not '{size}'")
@@ -289,8 +322,10 @@ class usage(Scratch):
                 for part in ("--at", "--name", "--plot", "--plot-overlay", "--plot-size", "--lib",
                              "--csv", "--quiet",
                              "--line-buffered", "--separator", "--decimal-comma", "--version",
-                             "examples:", "exit codes"):
+                             "--columns", "--sort", "--unordered", "--at '0,5;2'", "examples:",
+                             "exit codes"):
                     self.assertIn(part, result.stdout)
+                self.assertLessEqual(max(map(len, result.stdout.splitlines())), 79)
                 codes = result.stdout.split("exit codes")[1]
                 self.assertEqual(re.findall(r"^  (\d+) ", codes, re.M), ["0", "1", "2", "16"])
 
@@ -298,6 +333,27 @@ class usage(Scratch):
         result = self.run_eval("--version", "ignored.csv")
         self.assertExit(result, 0)
         self.assertEqual(result.stdout, f"zantrix-eval {VERSION}\n")
+
+    def test_terminal_input_is_announced(self):
+        # Waiting on a terminal says so, once; on a pipe nothing is said.
+        self.table("ramp.csv", RAMP)
+        master, slave = pty.openpty()
+        try:
+            child = subprocess.Popen([EVAL, "ramp.csv"], cwd=self.dir, stdin=slave,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            os.close(slave)
+            os.write(master, b"0.5\n\x04")  # a line, then the end (Ctrl-D)
+            out, err = child.communicate(timeout=60)
+        finally:
+            os.close(master)
+        self.assertEqual(child.returncode, 0, err)
+        self.assertEqual(evaluations(out.decode()), [("ramp", 0.5, 5.0)])
+        lines = err.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("reading abscissae from standard input", lines[0])
+        piped = self.run_eval("ramp.csv", stdin="0.5\n")
+        self.assertExit(piped, 0)
+        self.assertEqual(piped.stderr, "")
 
     def test_file_named_like_an_option(self):
         self.table("-ramp.csv", RAMP)
@@ -397,7 +453,69 @@ class evaluation(Scratch):
                               stdin="0," + zeros + "1\n")
         self.assertExit(point, 0)
         self.assertExit(comma, 0)
-        self.assertEqual(evaluations(comma.stdout)[0][1:], evaluations(point.stdout)[0][1:])
+        self.assertEqual(evaluations(comma.stdout, True)[0][1:], evaluations(point.stdout)[0][1:])
+
+    # options, file content, --at: the values it must give there
+    READING = [
+        # Columns by header name (quoted or not) or number: pandas' index column, wider files.
+        (["--columns", "x,y"], ",x,y\n0,0.0,1.0\n1,2.0,3.0\n", "0.5", [1.5]),
+        (["--columns", "2,3"], ",x,y\n0,0.0,1.0\n1,2.0,3.0\n", "0.5", [1.5]),
+        (["--columns", "3,1"], "10,a,0\n20,b,1\n", "0.5", [15.0]),
+        (["--columns", '"",x'], ",x,y\n5,0,1\n6,2,3\n", "5.5", [1.0]),  # the unnamed column
+        (["--columns", '"Density, kg/m3",Temp'], 'Temp,"Density, kg/m3"\n0,10\n1,20\n', "15",
+         [0.5]),
+        (["--columns=2,Temp"], 'Temp,"Density, kg/m3"\n0,10\n1,20\n', "15", [0.5]),
+        (["--columns", "2,3"], "0,0,1,9\n1,2,3,9,9\n", "1", [2.0]),
+        # Blank-separated columns, with quotes, comments and decimal commas.
+        (["--separator", "space"], "# gnuplot\n  0   1\n\t2 \t 3  # c\n", "1", [2.0]),
+        (["--separator", "space"], '"x" "y y"\n0 1\n2 3\n', "1", [2.0]),
+        (["--separator", "space", "--decimal-comma"], "0 1,5\n1 2,5\n", "0,5;2", [2.0, 3.5]),
+        (["--separator", ";", "--decimal-comma"], '"x";"y"\n"0";"1,5"\n"1";"2,5"\n', "0,5", [2.0]),
+        # Order: equal abscissae are a step (the right-hand value at it); --sort
+        # keeps equal ones in file order; --unordered is the library's scan.
+        ([], "0,0\n1,5\n1,7\n2,9\n", "1,0.5", [7.0, 2.5]),
+        (["--sort"], "2,9\n1,5\n0,0\n1,7\n", "1,0.5", [7.0, 2.5]),
+        (["--sort"], "0,0\n1,5\n", "0.5", [2.5]),
+        (["--unordered"], "0,0\n10,100\n5,50\n", "7,12", [70.0, 120.0]),
+        (["--unordered"], "0,0\nnan,1\n2,2\n", "1", [float("nan")]),
+        # A table of one point has its value everywhere.
+        ([], "x,y\n5,6\n", "-1e300,5,inf", [6.0, 6.0, 6.0]),
+    ]
+
+    def test_reading(self):
+        for args, content, at, want in self.READING:
+            with self.subTest(args=args, content=content):
+                self.table("t.csv", content)
+                result = self.run_eval("--quiet", *args, "t.csv", "--at", at)
+                self.assertExit(result, 0)
+                got = [y for _, _, y in evaluations(result.stdout, "--decimal-comma" in args)]
+                self.assertEqual([repr(v) for v in got], [repr(v) for v in want])
+
+    def test_table_from_standard_input(self):
+        result = self.run_eval("--at", "0.5", "-", stdin="x,y\r0,1\r1,3\r")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, "# table 1: stdin (2 points from stdin)\nstdin, 0.5, 2\n")
+        result = self.run_eval("--at", "1", "--name", "s", "-", stdin="0,1\n1,x\n")
+        self.assertExit(result, 1, "stdin:2: y is not a number: 'x'")
+
+    def test_output_in_the_input_dialect(self):
+        # With decimal commas the output pastes back into the same
+        # spreadsheet: ';' between fields, decimal commas; NaN is 'nan'.
+        self.table("semi.csv", "0;0\n1;2,5\n2;inf\n")
+        cases = [
+            (["--at", "0,5;-nan;1e300"], "", "semi; 0,5; 1,25\nsemi; nan; nan\nsemi; 1e+300; inf\n"),
+            (["--csv", "--name", "a;b", "--at", "0,5"], "", 'table;x;y\n"a;b";0,5;1,25\n'),
+            ([], "1,5\n", "semi; 1,5; inf\n"),
+        ]
+        for args, stdin, want in cases:
+            with self.subTest(args=args):
+                result = self.run_eval("--quiet", "--separator", ";", "--decimal-comma", *args,
+                                       "semi.csv", stdin=stdin)
+                self.assertExit(result, 0)
+                self.assertEqual(result.stdout, want)
+        self.table("nan.csv", "0,0\n1,inf\n")  # 0 * inf: the processor's NaN, sign bit set
+        result = self.run_eval("--quiet", "nan.csv", "--at", "0,-nan")
+        self.assertEqual(result.stdout, "nan, 0, nan\nnan, nan, nan\n")
 
     def test_decimal_comma_hint(self):
         self.table("semi.csv", "0;1\n1;2,5\n")
@@ -412,9 +530,10 @@ class evaluation(Scratch):
                      ["--separator=tab", "tabs.csv"], ["--separator", "\t", "tabs.csv"],
                      ["--decimal-comma", "--separator", "tab", "tabcomma.csv"]):
             with self.subTest(args=args):
-                result = self.run_eval("--quiet", *args, stdin="0,5\n" if "--decimal-comma" in args else "0.5\n")
+                comma = "--decimal-comma" in args
+                result = self.run_eval("--quiet", *args, stdin="0,5\n" if comma else "0.5\n")
                 self.assertExit(result, 0)
-                self.assertEqual(evaluations(result.stdout)[0][1:], (0.5, 2.0))
+                self.assertEqual(evaluations(result.stdout, comma)[0][1:], (0.5, 2.0))
 
     def test_standard_input_is_answered_as_it_is_read(self):
         # As a co-process: each answer arrives before the next question is
@@ -519,7 +638,7 @@ class plot(Scratch):
 
     def test_abscissae_out_of_order_still_plot(self):
         self.table("zigzag.csv", "0,0\n10,10\n5,0\n20,30\n")
-        panel = self.plot("zigzag.csv", "--at", "-5,25").find(f"{SVG}g[@class='panel']")
+        panel = self.plot("--unordered", "zigzag.csv", "--at", "-5,25").find(f"{SVG}g[@class='panel']")
         self.assertGreaterEqual(len(self.lines(panel, "interpolated")), 1)
         self.assertEqual(len(self.lines(panel, "extrapolated")), 2)
 
@@ -619,7 +738,7 @@ class plot(Scratch):
         cases = [
             ("x,y\n0,0\n1,1e10\n", ["--at", "0.5,1e300,inf,-inf,nan"],
              "4 values asked for not drawn: NaN or infinite"),
-            ("x,y\n0,0\n1,1\n1e300,nan\n-inf,2\n", ["--at", "0.5"],
+            ("x,y\n0,0\n1,1\n1e300,nan\n-inf,2\n", ["--unordered", "--at", "0.5"],
              "2 table points not drawn: NaN or infinite"),
         ]
         for table, args, note in cases:
