@@ -252,7 +252,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                             }
                             if (!found) kept.set(x, y, top, search(vj));
                         }
-                        to[j] = kept.lerp(vj);
+                        storedouble(to + j, kept.lerp(vj));
                     }
                 }
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
