@@ -44,6 +44,13 @@ TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
 // a time, each with a terminal of its own; the results in run order.
 std::vector<childresult> probe_runs(const std::vector<std::string>& args, int runs, int at_once) {
     std::vector<childresult> results(static_cast<size_t>(runs));
+    if (at_once == 1) {
+        // From this thread alone: a child forked while other threads run
+        // can hang in qemu's user-mode emulation before it execs.
+        for (int k = 0; k < runs; ++k)
+            results[static_cast<size_t>(k)] = probe(args, console::terminal);
+        return results;
+    }
     std::atomic<int> next{0};
     std::vector<std::thread> starters;
     for (int s = 0; s < at_once; ++s)
@@ -66,10 +73,13 @@ TEST(Fatal, ThreadsStillEvaluatingWhenTheProcessEndsDoNotTurnExit16IntoACrash) {
     // In the emulated 32-bit PC, filling and registering 2,000,000 points
     // takes seconds a run; a tenth of that keeps the readers as busy.
     const int runs = 20;
+    // One child at a time under an emulator, which may hang a child forked
+    // beside running threads.
 #if defined(_WIN32)
     const int at_once = 1;
 #else
-    const int at_once = 4;
+    const char* emulator = std::getenv("ZANTRIX_CHILD_EMULATOR");
+    const int at_once = emulator != nullptr && *emulator != '\0' ? 1 : 4;
 #endif
 #if defined(_WIN32) && !defined(_WIN64)
     const char* points = "200000";
