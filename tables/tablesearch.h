@@ -22,22 +22,27 @@
 
 namespace zantrix {
 
+// Two doubles, and two 64-bit lane masks, to an instruction (GNU vector
+// extension: SSE2 on x86).
+using valuepair = double __attribute__((vector_size(16)));
+using lanepair = int64_t __attribute__((vector_size(16)));
+
+// Two doubles from p, which need not be aligned.
+inline valuepair loadpair(const double* p) {
+    valuepair r;
+    std::memcpy(&r, p, sizeof r);
+    return r;
+}
+
 // x[k - 1] <= x[k] for every k in [from, to): false on a descent and on
 // NaN. The comparisons go two at a time (GNU vector extension: SSE2 on x86)
 // and are all made, with no early exit, so that long tables cost little
 // more than reading them.
 inline bool rising(const double* x, int32_t from, int32_t to) {
-    using pair = double __attribute__((vector_size(16)));
-    using lanes = int64_t __attribute__((vector_size(16)));
-    lanes rise = {-1, -1}; // all ones while every comparison holds
+    lanepair rise = {-1, -1}; // all ones while every comparison holds
     int32_t k = from;
-    for (; k + 1 < to; k += 2) {
-        pair before;
-        pair after;
-        std::memcpy(&before, x + k - 1, sizeof before);
-        std::memcpy(&after, x + k, sizeof after);
-        rise &= (before <= after);
-    }
+    for (; k + 1 < to; k += 2)
+        rise &= loadpair(x + k - 1) <= loadpair(x + k);
     bool ordered = (rise[0] & rise[1]) != 0;
     for (; k < to; ++k)
         ordered &= x[k - 1] <= x[k];
@@ -101,17 +106,12 @@ inline size_t stepindex(const double* x, int32_t lead, int32_t span, double v) {
 // `pairs` pairs of values are compared, so m <= 2 * pairs.
 constexpr int32_t countable = 16; // interior values at most
 
-using valuepair = double __attribute__((vector_size(16)));
-using lanepair = int64_t __attribute__((vector_size(16)));
-
 // Lanes of -1 for the values of `count` pairs from pair `first` on that are
 // above v, summed as a tree, so that the additions form no long chain.
 template <int first, int count>
 [[gnu::always_inline]] inline lanepair countabove(const double* firsts, valuepair at) {
     if constexpr (count == 1) {
-        valuepair f;
-        std::memcpy(&f, firsts + 2 * first, sizeof f);
-        return at < f;
+        return at < loadpair(firsts + 2 * first);
     } else {
         return countabove<first, count / 2>(firsts, at) +
                countabove<first + count / 2, count - count / 2>(firsts, at);

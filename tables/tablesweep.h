@@ -83,13 +83,6 @@ template <searchkind kind>
     hi[0] = l0 + 1, hi[1] = l1 + 1, hi[2] = l2 + 1, hi[3] = l3 + 1;
 }
 
-// Two doubles at a time (valuepair, tablesearch.h: SSE2 on x86).
-inline valuepair loadpair(const double* p) {
-    valuepair r;
-    std::memcpy(&r, p, sizeof r);
-    return r;
-}
-
 inline void storepair(double* p, valuepair v) {
     std::memcpy(p, &v, sizeof v);
 }
@@ -153,8 +146,11 @@ struct keptinterval {
     // bits do not depend on whether a lane or a scalar instruction made it;
     // the division, the slowest step, costs half as much.
     bool holdsboth(valuepair v) const {
-        const lanepair above = v >= valuepair{lower, lower};
-        const lanepair beyond = v >= valuepair{upper, upper};
+        return inside(v >= valuepair{lower, lower}, v >= valuepair{upper, upper});
+    }
+    // Whether every lane of `above` (v >= lower) and none of `beyond`
+    // (v >= upper) is set.
+    static bool inside(lanepair above, lanepair beyond) {
         return (above[0] & above[1] & ~(beyond[0] | beyond[1])) != 0;
     }
     valuepair lerp(valuepair v) const {
@@ -174,7 +170,7 @@ inline bool allhold(const keptinterval& kept, const double* v) {
         above &= a >= lower;
         beyond |= a >= upper;
     }
-    return (above[0] & above[1] & ~(beyond[0] | beyond[1])) != 0;
+    return keptinterval::inside(above, beyond);
 }
 
 // rows abscissae from in[] into res[]. res[] may be in[] itself: a block
