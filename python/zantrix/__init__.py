@@ -488,20 +488,15 @@ class Library:
         if workers < 1:
             raise ValueError(f"workers must be at least 1, not {workers}")
         numpy = _numpy_of(x)
-        if out is not None:
-            if numpy is None or not isinstance(x, numpy.ndarray) or isinstance(
-                    x, numpy.ma.MaskedArray):
-                raise TypeError("out= is for numpy arrays of abscissae; "
-                                f"x is {type(x).__name__}")
-            gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
-            return self._ndarray(numpy, number, gate, x, workers, out)
+        if out is not None and (numpy is None or isinstance(x, numpy.ma.MaskedArray)):
+            raise TypeError(f"out= is for numpy arrays of abscissae; x is {type(x).__name__}")
         if type(x) is float or isinstance(x, numbers.Real):
             return self._one(number, x)
         if hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None:
             return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
         gate = self._gates[number] if 1 <= number <= MAX_TABLES else None
         if numpy is not None:
-            return self._ndarray(numpy, number, gate, x, workers)
+            return self._ndarray(numpy, number, gate, x, workers, out)
         if isinstance(x, (str, bytes, bytearray)):
             raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
         pandas = sys.modules.get("pandas")
