@@ -21,8 +21,14 @@ import sysconfig
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PACKAGE_FILES = ("__init__.py", "py.typed")
 EPOCH = (1980, 1, 1, 0, 0, 0)
+
+
+def package_files():
+    """The package's own files: its modules and the typing marker."""
+    folder = os.path.join(HERE, "zantrix")
+    return sorted(name for name in os.listdir(folder)
+                  if name.endswith(".py") or name == "py.typed")
 
 
 def library_name(library, platform):
@@ -78,7 +84,7 @@ def build(library, out, platform):
     wheel = os.path.join(out, f"zantrix-{version}-{tag}.whl")
     dist_info = f"zantrix-{version}.dist-info"
     entries = []
-    for name in PACKAGE_FILES:
+    for name in package_files():
         with open(os.path.join(HERE, "zantrix", name), "rb") as f:
             entries.append((f"zantrix/{name}", f.read(), 0o644))
     with open(library, "rb") as f:

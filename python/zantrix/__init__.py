@@ -48,6 +48,8 @@ import sys
 import threading
 from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
 
+from . import _crew
+
 __version__ = "1.0.0"
 
 __all__ = [
@@ -77,6 +79,11 @@ Name = Union[str, bytes]
 
 _INT32_MAX = 2**31 - 1
 _INT32_MIN = -(2**31)
+# workers=N: no thread gets a chunk of fewer elements than this (a foreign
+# call costs about as much as a hundred lookups), and each gets about
+# _CHUNKS_EACH chunks of a large array.
+_LEAST_CHUNK = 4096
+_CHUNKS_EACH = 16
 
 
 class ZantrixError(Exception):
@@ -566,44 +573,35 @@ class Library:
 
     def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
              workers: int) -> None:
-        """yTableArray on size doubles at x into y, in parts of at most
+        """yTableArray on size doubles at x into y, in chunks of at most
         2^31 - 1 shared among workers threads; UnknownTableError when the
         library says the number denotes no table."""
         if not _INT32_MIN <= number <= _INT32_MAX:
             _ytablearray_answer(number, 0, 1)  # no int32: no table
-        parts = max(1, min(workers, size // 4096), -(-size // _INT32_MAX))
-        step = -(-size // parts) if size else 0
-        bounds = [(k, min(step, size - k)) for k in range(0, size, step)] if size else []
+        threads = max(1, min(workers, size // _LEAST_CHUNK))
         if gate is not None:
             gate.enter()
         try:
-            if not bounds:
+            if not size:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
                 cells, arguments = self._one_cells()
                 cells.x, cells.number = 0.0, number
-                got, count = self._array(*arguments), 1
-            elif len(bounds) == 1:
-                got, count = self._part(number, x, y, 0, size), size
+                got, size = self._array(*arguments), 1
+            elif threads == 1 and size <= _INT32_MAX:
+                got = self._part(number, x, y, 0, size)
             else:
-                answers = [0] * len(bounds)
-
-                def part(index: int) -> None:
-                    start, length = bounds[index]
-                    answers[index] = self._part(number, x, y, start, length)
-
-                threads = [threading.Thread(target=part, args=(k,))
-                           for k in range(1, len(bounds))]
-                for thread in threads:
-                    thread.start()
-                part(0)
-                for thread in threads:
-                    thread.join()
-                got, count = sum(answers), size
+                # Each thread gets about _CHUNKS_EACH chunks, so that one that
+                # starts late or runs slowly holds up the call by one chunk.
+                step = -(-size // (threads * _CHUNKS_EACH)) if threads > 1 else size
+                step = min(max(step, _LEAST_CHUNK), _INT32_MAX)
+                job = _crew.Job(lambda start, length: self._part(number, x, y, start, length),
+                                size, step)
+                got = _crew.crew.run(job, threads - 1)
         finally:
             if gate is not None:
                 gate.leave()
-        _ytablearray_answer(number, got, count)
+        _ytablearray_answer(number, got, size)
 
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
         number_cell = ctypes.c_int32(number)

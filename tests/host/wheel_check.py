@@ -5,7 +5,7 @@
 - the file name's tag is the WHEEL file's Tag, and the name and version are
   the METADATA's;
 - RECORD lists every other entry once, with its sha256 and size;
-- the package's files are those of python/zantrix in this tree;
+- the package's files are exactly those of python/zantrix in this tree;
 - the library is the one the package looks for on the tag's platform
   (zantrix.dll on Windows, libzantrix.so.1 on Linux), built for the tag's
   machine, and exports NewTable, yTable and yTableArray.
@@ -79,10 +79,16 @@ def check(wheel):
             b"=").decode()
         if recorded[path] != (digest, str(len(data))):
             fail(wheel, f"RECORD's hash or size of {path} is wrong")
-    for name in ("__init__.py", "py.typed"):
+    ours = sorted(name for name in os.listdir(SOURCE)
+                  if name.endswith(".py") or name == "py.typed")
+    for name in ours:
         with open(os.path.join(SOURCE, name), "rb") as source:
             if files.get(f"zantrix/{name}") != source.read():
                 fail(wheel, f"zantrix/{name} is not this tree's")
+    others = {path for path in files if path.startswith("zantrix/")} - {
+        f"zantrix/{name}" for name in ours} - {f"zantrix/{library}"}
+    if others:
+        fail(wheel, f"files that are not the package's: {', '.join(sorted(others))}")
     binary = files.get(f"zantrix/{library}")
     if binary is None:
         fail(wheel, f"zantrix/{library}, the library the package looks for, is missing")
