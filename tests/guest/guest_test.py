@@ -163,8 +163,11 @@ class Recover(GuestSuite):
                 with self.subTest(panic=panic):
                     self.assertRan(panicked)
                     self.assertEqual(lines(panicked), ["survived"])
-                    self.assertIn("booting it again", panicked.stderr.decode()
-                                  + "".join(r.stderr.decode() for r in results))
+                    # Whichever `run` finds the guest dead first boots it
+                    # again: the late one too, when it comes in after the
+                    # kernel died.
+                    self.assertIn("booting it again",
+                                  "".join(r.stderr.decode() for r in results + [panicked, late]))
                     for k, result in enumerate(results):
                         self.assertRan(result)
                         self.assertEqual(lines(result), ["slept %d" % k])
