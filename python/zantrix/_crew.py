@@ -103,7 +103,10 @@ class Job:
 class Crew:
     """The process's helper threads, idle ones waiting for a job."""
 
-    def __init__(self) -> None:
+    def __init__(self, kept: int) -> None:
+        # At most `kept` idle helpers stay; more, started for a call that
+        # asked for many, end when their job does.
+        self._kept = kept
         self._lock = threading.Lock()
         self._idle: List[Tuple[threading.Lock, List[Any]]] = []
 
@@ -144,6 +147,8 @@ class Crew:
             job.work()
             del job  # an idle helper keeps nothing of the call alive
             with self._lock:
+                if len(self._idle) >= self._kept:
+                    return
                 self._idle.append((wake, slot))
             wake.acquire()
 
@@ -153,6 +158,6 @@ class Crew:
         self._idle = []
 
 
-crew = Crew()
+crew = Crew(kept=max(32, 2 * (os.cpu_count() or 1)))
 if hasattr(os, "register_at_fork"):
     os.register_at_fork(after_in_child=crew.forget)

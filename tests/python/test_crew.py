@@ -80,6 +80,22 @@ def test_helpers_are_kept_and_share_the_work():
     assert again.threads <= before
 
 
+def test_helpers_beyond_those_kept_end_with_their_job():
+    crew = _crew.Crew(kept=2)
+    recorder = Recorder(hold=lambda start, caller: 0.01)
+    assert crew.run(_crew.Job(recorder, 60, 1), 6) == 60
+    helpers = recorder.threads - {recorder.caller}
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        alive = {t.ident for t in threading.enumerate()} & helpers
+        if len(alive) <= 2:
+            break
+        time.sleep(0.01)
+    assert len(alive) <= 2
+    assert len(crew._idle) <= 2
+    assert crew.run(_crew.Job(Recorder(), 100, 10), 6) == 100
+
+
 def test_a_failed_chunk_stops_the_job_and_its_error_reaches_the_caller():
     recorder = Recorder(hold=lambda start, caller: 0.002, fail=5)
     with pytest.raises(ValueError, match="chunk 5"):
