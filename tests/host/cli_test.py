@@ -848,14 +848,21 @@ class text(Scratch):
         """Runs the program through the runner in `cwd` (default: the
         scratch folder); returns the exit code and the lines of its output
         (with a console, standard output and error share it; with pipes,
-        standard error follows standard output)."""
+        standard error follows standard output). The runner's own notices
+        on its standard error (the Win32 guest's "win32-guest: " lines when
+        it booted the guest again under this program) are left out, unless
+        the runner itself failed."""
         env = dict(os.environ)
         if mode == "pipes":
             env["ZANTRIX_NO_CONSOLE"] = "1"
         result = subprocess.run([*RUNNER, program, *args], stdin=subprocess.DEVNULL,
                                 capture_output=True, cwd=cwd or self.dir, timeout=300, env=env)
+        errors = result.stderr
+        if result.returncode != 125:  # 125: the runner failed, and says why
+            errors = b"".join(line for line in errors.splitlines(keepends=True)
+                              if not line.startswith(b"win32-guest: "))
         # Strictly UTF-8: a byte in a code page fails here.
-        out = (result.stdout + result.stderr).decode("utf-8").replace("\r", "")
+        out = (result.stdout + errors).decode("utf-8").replace("\r", "")
         return result.returncode, out.splitlines()
 
     def test_cases(self):
