@@ -4,10 +4,15 @@
 #include "zantrix.h"
 
 #include "firstcall.h"
+#include "storage.h"
 #include "tablelookup.h"
 #include "tablevalue.h"
 
 using namespace zantrix;
+
+// The header's point limit is exactly what one storage request can hold.
+static_assert(int64_t{ZANTRIX_MAX_POINTS} * 8 <= storage_most &&
+              (int64_t{ZANTRIX_MAX_POINTS} + 1) * 8 > storage_most);
 
 extern "C" ZANTRIX_API int32_t ZANTRIX_CALL NewTable(const double* x, const double* y,
                                                      const int32_t* n, const char* name,

@@ -100,6 +100,12 @@
 #define ZANTRIX_MAX_TABLES 30
 #define ZANTRIX_NAME_BYTES 30
 
+/* The most points a table can hold. Each of a table's arrays is one block
+ * of at most 2^31 - 1 bytes, so its 8-byte abscissae fit up to this count;
+ * a registration beyond it cannot be stored and ends the process (see
+ * NewTable). Hosts check the count before they call. */
+#define ZANTRIX_MAX_POINTS 268435455
+
 #if defined(__i386__) || defined(_M_IX86)
 #if defined(_MSC_VER)
 #define ZANTRIX_CALL __stdcall
