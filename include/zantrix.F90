@@ -33,7 +33,9 @@ module zantrix
         ! Registers (or replaces) the n points x(1:n), y(1:n) under the name
         ! and returns its table number, 1 to 30; 0 when the name is new and
         ! 30 tables are registered. A name longer than 30 bytes is cut.
-        ! The points are copied.
+        ! The points are copied. n must not exceed 268435455
+        ! (ZANTRIX_MAX_POINTS in zantrix.h): a larger table cannot be
+        ! stored, and the library then ends the program with exit code 16.
         !   number = NewTable(x, y, n, name, len(name, kind=c_int32_t))
         function NewTable(x, y, n, name, namelen) bind(C, name="NewTable")
             import :: c_char, c_double, c_int32_t

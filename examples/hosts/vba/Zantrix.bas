@@ -30,7 +30,9 @@ Attribute VB_Name = "Zantrix"
 '            (a point: above the table's last filled row)
 '   #REF!    the ranges of abscissae and ordinates differ in size, are
 '            blank, or are not one row or one column
-'   #NUM!    30 other tables are registered: no room for a new name
+'   #NUM!    30 other tables are registered: no room for a new name; or
+'            an array of more than 268,435,455 points, more than the
+'            library can hold (ranges never come near it)
 '   #N/A     the table number names no table registered in this session
 '            (for example a number typed in, or a workbook just opened and
 '            not yet recalculated: Ctrl+Alt+F9)
@@ -55,9 +57,12 @@ Private Const ERR_NAME As Long = 2029
 Private Const ERR_NUM As Long = 2036
 Private Const ERR_NA As Long = 2042
 
-' The library keeps at most 30 names of at most 30 bytes.
+' The library keeps at most 30 names of at most 30 bytes, and a table of
+' at most MAX_POINTS points (its arrays must each fit one block of 2 GB; a
+' larger one would end Excel).
 Private Const MAX_TABLES As Long = 30
 Private Const NAME_BYTES As Long = 30
+Private Const MAX_POINTS As Long = 268435455
 
 ' Where LoadZantrix looks first for x86\zantrix.dll and x64\zantrix.dll;
 ' when empty, the folder of the workbook that holds this module.
@@ -288,6 +293,10 @@ Public Function ZantrixNewTable(ByVal tableName As Variant, ByVal xs As Variant,
     If ny > n Then n = ny
     If n < 1 Then
         ZantrixNewTable = CVErr(ERR_REF)
+        Exit Function
+    End If
+    If n > MAX_POINTS Then
+        ZantrixNewTable = CVErr(ERR_NUM)
         Exit Function
     End If
     If Not ToDoubles(xv, n, x) Or Not ToDoubles(yv, n, y) Then

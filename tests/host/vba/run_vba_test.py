@@ -1,7 +1,9 @@
 """Runs the Excel module's logic headless in LibreOffice Basic.
 
-    run_vba_test.py SOFFICE MODULE STUBS TEST
+    run_vba_test.py SOFFICE MODULE STUBS TEST [HEADER]
 
+With HEADER (zantrix.h), the module's copies of the library's limits are
+first checked against the header's.
 Makes a throwaway LibreOffice profile whose Standard library holds one
 module: MODULE in VBA compatibility mode, its platform part (between the
 '<platform> and '</platform> lines) replaced by STUBS, and TEST appended.
@@ -32,9 +34,26 @@ def compose(module, stubs, test, output):
     return "Option VBASupport 1\n" + text + "\n" + test.replace("OUTPUT_FILE", output)
 
 
+# The module's constants that copy the header's, by the header's names.
+LIMITS = {"MAX_TABLES": "ZANTRIX_MAX_TABLES", "NAME_BYTES": "ZANTRIX_NAME_BYTES",
+          "MAX_POINTS": "ZANTRIX_MAX_POINTS"}
+
+
+def check_limits(module, header):
+    defined = dict(re.findall(r"^#define (ZANTRIX_\w+) (\d+)$", header, flags=re.M))
+    for const, macro in LIMITS.items():
+        found = re.search(rf"^Private Const {const} As Long = (\d+)$", module, flags=re.M)
+        if not found or found.group(1) != defined.get(macro):
+            sys.exit(f"FAIL: the module's {const} is "
+                     f"{found.group(1) if found else 'missing'}, zantrix.h's {macro} "
+                     f"{defined.get(macro)}")
+
+
 def main():
     soffice, module_path, stubs_path, test_path = sys.argv[1:5]
     read = lambda path: open(path, encoding="utf-8").read().replace("\r\n", "\n")
+    if len(sys.argv) > 5:
+        check_limits(read(module_path), read(sys.argv[5]))
     with tempfile.TemporaryDirectory() as scratch:
         output = os.path.join(scratch, "result.txt")
         code = compose(read(module_path), read(stubs_path), read(test_path), output)
