@@ -18,7 +18,7 @@ zantrix_install "${ZANTRIX_BUILD_PACKAGES[@]}" "${ZANTRIX_CROSS_PACKAGES[@]}" \
 # The Win32 guest's image, built here once so that its progress shows; the
 # win32 tests boot it.
 echo "== win32 guest image"
-cmake/win32-guest/image.sh >/dev/null
+tools/win32-guest/image.sh >/dev/null
 
 # native and the cross builds; asan: the whole suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer; tsan: the concurrency and export tests

@@ -1,5 +1,5 @@
 // guest-child: a Windows program for the tests of the Win32 guest's runner
-// (cmake/win32-guest/win32-guest), showing what reached it and ending as
+// (tools/win32-guest/win32-guest), showing what reached it and ending as
 // it is told.
 //
 //   guest-child args ARG...          each argument on a line of its own

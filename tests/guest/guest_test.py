@@ -1,4 +1,4 @@
-"""Tests of the Win32 guest's runner, cmake/win32-guest/win32-guest, used as
+"""Tests of the Win32 guest's runner, tools/win32-guest/win32-guest, used as
 ctest uses it: each suite starts a guest of its own in a scratch folder.
 
     ZANTRIX_GUEST_RUNNER=... ZANTRIX_GUEST_CHILD=... ZANTRIX_GUEST_SCRATCH=...
