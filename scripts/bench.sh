@@ -3,10 +3,11 @@
 # missing, builds the benchmark, runs every pair of contenders (each pair
 # timed in alternation inside one run; repetitions interleaved at random,
 # medians kept) and numpy.interp against yTableArray in one Python process,
-# then writes bench/results/latest.json, bench/results/numpy.json,
-# bench/results/summary.md, bench/results/chart.svg and the README section;
-# then times zantrix-eval against awk (bench/cli_bench.py) for its
-# subsection. About 5 minutes with the default REPS.
+# then rewrites the section's tables and bench/results/chart.svg, the
+# record kept in git; the run's raw results (latest.json, numpy.json) and
+# its tables alone (summary.md) go to build/native/bench-results. Then
+# times zantrix-eval against awk (bench/cli_bench.py) for its subsection.
+# About 6 minutes with the default REPS.
 # Extra arguments go to zantrix_bench (e.g. --benchmark_filter=pair/array
 # or --sizes=2,100,1000000; NUMPY_SIZES likewise for numpy_interp.py).
 # REPS sets the repetitions (default 3). Run it on a quiet machine.
@@ -19,7 +20,8 @@ cmake --preset native >/dev/null
 cmake --build --preset native --target bench zantrix-eval >/dev/null
 
 reps="${REPS:-3}"
-mkdir -p bench/results
+results=build/native/bench-results
+mkdir -p "$results" bench/results
 cpu=$(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -n 1 | tr -d ',')
 build/native/zantrix_bench \
     --benchmark_repetitions="$reps" \
@@ -27,13 +29,13 @@ build/native/zantrix_bench \
     --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_context=cpu_model="${cpu:-unknown}" \
-    --benchmark_out=bench/results/latest.json \
+    --benchmark_out="$results/latest.json" \
     --benchmark_out_format=json \
     "$@"
-/usr/bin/python3 bench/numpy_interp.py bench/results/numpy.json --reps "$((reps * 3))" \
+/usr/bin/python3 bench/numpy_interp.py "$results/numpy.json" --reps "$((reps * 3))" \
     --library build/native/libzantrix.so ${NUMPY_SIZES:+--sizes "$NUMPY_SIZES"}
-bench/report bench/results/latest.json --extra bench/results/numpy.json \
+bench/report "$results/latest.json" --extra "$results/numpy.json" \
     --svg bench/results/chart.svg \
-    --markdown bench/results/summary.md --readme README.md
+    --markdown "$results/summary.md" --readme README.md
 /usr/bin/python3 bench/cli_bench.py --eval build/native/zantrix-eval --readme README.md
-echo "bench/results/summary.md, bench/results/chart.svg and README.md updated"
+echo "README.md and bench/results/chart.svg updated; raw results in $results"
