@@ -2,7 +2,7 @@
 """zantrix-eval against awk, side by side in one run.
 
     bench/cli_bench.py [--eval build/native/zantrix-eval] [--baseline OTHER]
-                       [--rounds 15] [--readme README.md]
+                       [--rounds 15] [--doc docs/performance.md]
 
 Two tasks, each over the same file for every contender:
 
@@ -108,7 +108,7 @@ def main():
     parser.add_argument("--eval", default="build/native/zantrix-eval")
     parser.add_argument("--baseline", help="another zantrix-eval to time in the same rounds")
     parser.add_argument("--rounds", type=int, default=15)
-    parser.add_argument("--readme", help="write the table between the markers in this file")
+    parser.add_argument("--doc", help="write the table between the markers in this file")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as folder:
@@ -124,12 +124,12 @@ def main():
     rows += summary("load a CSV file of 10^6 points", load, "awk")
     text = markdown(rows, args.rounds, cpu_model())
     sys.stdout.write(text)
-    if args.readme:
-        with open(args.readme) as f:
-            readme = f.read()
-        start, end = readme.index(BEGIN) + len(BEGIN), readme.index(END)
-        with open(args.readme, "w") as f:
-            f.write(readme[:start] + "\n" + text + readme[end:])
+    if args.doc:
+        with open(args.doc) as f:
+            page = f.read()
+        start, end = page.index(BEGIN) + len(BEGIN), page.index(END)
+        with open(args.doc, "w") as f:
+            f.write(page[:start] + "\n" + text + page[end:])
 
 
 if __name__ == "__main__":

@@ -8,8 +8,9 @@
 #              Windows python3/dist-packages/zantrix (the Python package)
 #   include/   zantrix.h, and zantrix.F90 (the Fortran module zantrix: a
 #              source, since a compiled .mod suits only its own compiler)
-#   README.md, LICENSE, CHANGELOG.md and examples/ (the shipped tables and
-#              host snippets), at the top on Windows, under share/ elsewhere
+#   README.md with docs/ (the pages it links to), LICENSE, CHANGELOG.md and
+#              examples/ (the shipped tables and host snippets), at the top
+#              on Windows, under share/ elsewhere
 # and `cpack` zips the same tree, stripped. `cmake --install --strip`
 # strips too; `--component debug` adds the binaries' debug files.
 include(CMakePackageConfigHelpers)
@@ -48,6 +49,7 @@ install(TARGETS zantrix-eval RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${ZANTRIX_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${ZANTRIX_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZANTRIX_INSTALL_EXAMPLESDIR})
 
 # The CMake package.

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Takes the figures of README.md's Performance section: installs what is
-# missing, builds the benchmark, runs every pair of contenders (each pair
-# timed in alternation inside one run; repetitions interleaved at random,
-# medians kept) and numpy.interp against yTableArray in one Python process,
-# then rewrites the section's tables and bench/results/chart.svg, the
-# record kept in git; the run's raw results (latest.json, numpy.json) and
-# its tables alone (summary.md) go to build/native/bench-results. Then
-# times zantrix-eval against awk (bench/cli_bench.py) for its subsection.
-# About 6 minutes with the default REPS.
+# Takes the figures of docs/performance.md: installs what is missing, builds
+# the benchmark, runs every pair of contenders (each pair timed in
+# alternation inside one run; repetitions interleaved at random, medians
+# kept) and numpy.interp against yTableArray in one Python process, then
+# rewrites the page's tables and bench/results/chart.svg, the record kept
+# in git; the run's raw results (latest.json, numpy.json) and its tables
+# alone (summary.md) go to build/native/bench-results. Then times
+# zantrix-eval against awk (bench/cli_bench.py) for its own table on the
+# page. About 6 minutes with the default REPS.
 # Extra arguments go to zantrix_bench (e.g. --benchmark_filter=pair/array
 # or --sizes=2,100,1000000; NUMPY_SIZES likewise for numpy_interp.py).
 # REPS sets the repetitions (default 3). Run it on a quiet machine.
@@ -36,6 +36,6 @@ build/native/zantrix_bench \
     --library build/native/libzantrix.so ${NUMPY_SIZES:+--sizes "$NUMPY_SIZES"}
 bench/report "$results/latest.json" --extra "$results/numpy.json" \
     --svg bench/results/chart.svg \
-    --markdown "$results/summary.md" --readme README.md
-/usr/bin/python3 bench/cli_bench.py --eval build/native/zantrix-eval --readme README.md
-echo "README.md and bench/results/chart.svg updated; raw results in $results"
+    --markdown "$results/summary.md" --doc docs/performance.md
+/usr/bin/python3 bench/cli_bench.py --eval build/native/zantrix-eval --doc docs/performance.md
+echo "docs/performance.md and bench/results/chart.svg updated; raw results in $results"

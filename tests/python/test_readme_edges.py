@@ -1,6 +1,7 @@
-"""The README's table of infinite and NaN ordinates: both of its columns,
-the library's and numpy.interp's, against what the two give, bit for bit.
-A row whose points cells are empty continues the table above it."""
+"""The contract's table of infinite and NaN ordinates (docs/contract.md,
+which the README points to): both of its columns, the library's and
+numpy.interp's, against what the two give, bit for bit. A row whose points
+cells are empty continues the table above it."""
 
 import math
 import os
@@ -11,7 +12,7 @@ import pytest
 
 import zantrix
 
-README = os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "README.md")
+README = os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "docs", "contract.md")
 HEADING = "### Infinite and NaN ordinates, and the last point"
 
 
@@ -27,7 +28,7 @@ def numbers(cell):
 def readme_rows():
     with open(README, encoding="utf-8") as readme:
         text = readme.read()
-    assert HEADING in text, "the README's section on ordinates is gone or renamed"
+    assert HEADING in text, "the contract's section on ordinates is gone or renamed"
     section = text.split(HEADING, 1)[1]
     rows, x, y = [], None, None
     for line in section.splitlines():
@@ -65,6 +66,6 @@ def test_each_value_is_what_the_library_and_numpy_give(x, y, at, library, numpy_
     # place, so the table takes one slot of the shared registry.
     table = zantrix.register("readme ordinates", x, y)
     got = table(at)
-    assert same(got, library), f"the library gives {got!r}, the README {library!r}"
+    assert same(got, library), f"the library gives {got!r}, the page {library!r}"
     got = float(np.interp(at, x, y))
-    assert same(got, numpy_interp), f"numpy.interp gives {got!r}, the README {numpy_interp!r}"
+    assert same(got, numpy_interp), f"numpy.interp gives {got!r}, the page {numpy_interp!r}"
