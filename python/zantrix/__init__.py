@@ -40,19 +40,26 @@ from __future__ import annotations
 import array
 import ctypes
 import ctypes.util
+import importlib
 import numbers
 import operator
 import os
 import platform
 import sys
 import threading
-from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
+from typing import (TYPE_CHECKING, Any, Dict, Iterable, Iterator, List, Literal, Optional,
+                    Protocol, SupportsFloat, Tuple, TypeVar, Union, overload)
 
-from . import _crew
+from . import _convert, _crew, _order
+
+if TYPE_CHECKING:
+    import numpy
+    import numpy.typing
 
 __version__ = "1.0.0"
 
 __all__ = [
+    "MAX_POINTS",
     "MAX_TABLES",
     "NAME_BYTES",
     "Library",
@@ -74,8 +81,17 @@ NAME_BYTES: int = 30
 """The bytes of a name that count, after its leading blanks
 (ZANTRIX_NAME_BYTES in zantrix.h)."""
 
+MAX_POINTS: int = 268435455
+"""The most points a table holds (ZANTRIX_MAX_POINTS in zantrix.h): each of
+a table's arrays is one storage request of at most 2^31 - 1 bytes, and the
+library ends the process when a table cannot be stored. register() refuses
+more with ValueError, before copying anything."""
+
 Name = Union[str, bytes]
 """A table's name: str (encoded as UTF-8) or bytes."""
+
+Order = Literal["check", "sort", "unordered"]
+"""How register() treats the order of the abscissae (see register)."""
 
 _INT32_MAX = 2**31 - 1
 _INT32_MIN = -(2**31)
@@ -117,10 +133,10 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 def _installed_library() -> Optional[str]:
     """The library of the tree `cmake --install` put this package into."""
     try:
-        from . import _installed  # written by cmake --install only
-    except ImportError:
+        installed = importlib.import_module("._installed", __package__)
+    except ImportError:  # written by cmake --install only
         return None
-    return os.path.normpath(os.path.join(_HERE, _installed.LIBRARY))
+    return os.path.normpath(os.path.join(_HERE, installed.LIBRARY))
 
 
 def _candidates() -> Iterator[str]:
@@ -205,8 +221,9 @@ def _numpy_of(value: Any) -> Any:
 
 def _check_numeric(values: Any, what: str) -> None:
     # numpy would read text such as "1.5" as a number: refuse all but
-    # integers and reals, as for sequences.
-    if values.dtype.kind not in "iuf":
+    # integers and reals, as for sequences. Booleans count as 0 and 1, as
+    # a Python True or False does.
+    if values.dtype.kind not in "biuf":
         raise TypeError(f"{what} must be numbers, not an array of {values.dtype}")
 
 
@@ -215,17 +232,18 @@ def _not_a_number(what: str, position: Tuple[int, ...], item: Any) -> TypeError:
     return TypeError(f"{what} at position {where} is {item!r}, not a real number")
 
 
-def _points(values: Any, what: str) -> Tuple[Any, int, int]:
-    """Contiguous doubles (an object holding them), their address and count."""
+def _points(values: Any, what: str) -> Any:
+    """Contiguous doubles: a numpy array or an array('d'), which may be the
+    caller's own array (to be read, never changed)."""
     if isinstance(values, (str, bytes, bytearray)):
         raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
+    values = _convert.present_points(values, what)
     numpy = _numpy_of(values)
     if numpy is not None:
         _check_numeric(values, what)
         if values.ndim != 1:
             raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
-        held = numpy.ascontiguousarray(values, dtype=numpy.float64)
-        return held, held.ctypes.data, held.size
+        return numpy.ascontiguousarray(values, dtype=numpy.float64)
     items = values if isinstance(values, (list, tuple)) else list(values)
     try:
         held = array.array("d", items)
@@ -238,7 +256,23 @@ def _points(values: Any, what: str) -> Tuple[Any, int, int]:
                 held.append(item)
             except TypeError:
                 raise _not_a_number(what, (position,), item) from None
-    return held, held.buffer_info()[0], len(held)
+    return held
+
+
+def _address(held: Any) -> int:
+    """The address of _points' doubles."""
+    return int(held.ctypes.data) if _numpy_of(held) is not None else held.buffer_info()[0]
+
+
+def _check_counts(nx: Optional[int], ny: Optional[int]) -> None:
+    """ValueError for more points than a table holds, or for x and y of
+    different lengths; None is a count not known yet."""
+    for what, count in (("x", nx), ("y", ny)):
+        if count is not None and count > MAX_POINTS:
+            raise ValueError(f"{what} has {count} points; a table holds at most {MAX_POINTS} "
+                             "(zantrix.MAX_POINTS)")
+    if nx is not None and ny is not None and nx != ny:
+        raise ValueError(f"x has {nx} points but y has {ny}")
 
 
 def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[float]") -> list:
@@ -359,6 +393,16 @@ class Library:
     path: str
     """The file the library was loaded from."""
 
+    _dll: Any
+    _newtable: Any  # the exports, with their prototypes
+    _array: Any
+    _gates: List[_Gate]
+    _registering: threading.Lock
+    _registered: Dict[int, Tuple[Name, bytes, bytes]]
+    _numbers: Dict[bytes, int]
+    _local: threading.local
+    _count: int
+
     def __init__(self) -> None:
         raise TypeError("use zantrix.load() to get a Library")
 
@@ -383,8 +427,8 @@ class Library:
         # Per table number: the name and points last registered here, for
         # pickling; and each name's number, to know which table a
         # registration replaces.
-        self._registered: Dict[int, Tuple[Name, bytes, bytes]] = {}
-        self._numbers: Dict[bytes, int] = {}
+        self._registered = {}
+        self._numbers = {}
         self._local = threading.local()
         self._count = 0
         return self
@@ -401,42 +445,61 @@ class Library:
         """This thread's cells for one abscissa, and yTableArray's
         arguments pointing into them (made once per thread)."""
         try:
-            return self._local.one
+            one: Tuple[_Cells, Tuple[int, int, int, int]] = self._local.one
+            return one
         except AttributeError:
             cells = _Cells(count=1)
             base = ctypes.addressof(cells)
             arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
                          base + _Cells.y.offset)
             self._local.one = cells, arguments
-            return self._local.one
+            return cells, arguments
 
     # -- registering
 
-    def register(self, name: Name, x: Any, y: Any) -> "Table":
+    def register(self, name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+                 order: Order = "check") -> "Table":
         """Registers the points (x[i], y[i]) under `name`; returns its Table.
 
-        x and y: sequences, iterables or 1-D numpy arrays of equal length,
-        copied to contiguous doubles (the library copies them again: they
-        may change afterwards). Abscissae should increase; the library does
-        not check. name: str (UTF-8) or bytes; leading and trailing blanks
-        do not count, and at most 30 bytes may remain. A name registered
-        before keeps its number and gets the new points; evaluations of that
+        x and y: sequences, iterables, 1-D numpy arrays or pandas Series of
+        equal length, at most MAX_POINTS, copied to contiguous doubles (the
+        library copies them again: they may change afterwards). A missing
+        value (a masked element, pandas' <NA>) has no place in a table.
+        name: str (UTF-8) or bytes; leading and trailing blanks do not
+        count, and at most 30 bytes may remain. A name registered before
+        keeps its number and gets the new points; evaluations of that
         table wait while it is replaced. An empty table evaluates to 0.0
         everywhere, a table of one point to its ordinate.
 
+        order: what to do with abscissae out of order, which the library
+        would take as given and interpolate on another interval than the
+        sorted table's, giving other values.
+        - "check" (default): abscissae must not decrease (equal neighbours
+          make a step); one that does, or a NaN abscissa, is a ValueError
+          naming the first such point;
+        - "sort": the points are sorted by x, stably (points of equal x
+          keep their given order); a NaN abscissa is a ValueError;
+        - "unordered": the points as given; the library interpolates on
+          the first interval, in the given order, whose end lies above
+          the abscissa.
+
         Raises RegistryFullError when the name is new and 30 tables are
-        registered; ValueError for lengths that differ, too many points or
-        a name too long; TypeError for a name that is not str or bytes and
-        for points that are not numbers (naming the first one's position).
+        registered; ValueError for lengths that differ, more than
+        MAX_POINTS points (before anything is copied, where x and y know
+        their length), missing values, abscissae out of order, an order
+        that is none of the three, or a name too long; TypeError for a name
+        that is not str or bytes and for points that are not numbers
+        (naming the first one's position).
         """
+        _order.check_mode(order)
         raw = _name_bytes(name)
-        xs, x_address, nx = _points(x, "x")
-        ys, y_address, ny = _points(y, "y")
-        if nx != ny:
-            raise ValueError(f"x has {nx} points but y has {ny}")
-        if nx > _INT32_MAX:
-            raise ValueError(f"{nx} points are more than a table can hold")
-        count = ctypes.c_int32(nx)
+        _check_counts(_convert.known_length(x), _convert.known_length(y))
+        xs = _points(x, "x")
+        ys = _points(y, "y")
+        _check_counts(len(xs), len(ys))
+        xs, ys = _order.arrange(xs, ys, order)
+        x_address, y_address = _address(xs), _address(ys)
+        count = ctypes.c_int32(len(xs))
         key = _name_key(raw)
         with self._registering:
             # A name registered here before replaces its own table only; a
@@ -512,10 +575,7 @@ class Library:
                 raise TypeError("a DataFrame has several columns: evaluate one column, "
                                 "e.g. table(frame['x'])")
             if isinstance(x, pandas.Series):
-                import numpy
-                values = x.to_numpy()
-                out = self._ndarray(numpy, number, gate, values, workers)
-                return pandas.Series(out, index=x.index, name=x.name)
+                return self._series(pandas, number, gate, x, workers)
         if not hasattr(x, "__iter__"):
             raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
         items = x if isinstance(x, list) else list(x)
@@ -570,6 +630,21 @@ class Library:
         if mask is not None:
             return numpy.ma.array(result, mask=numpy.ma.getmaskarray(x).copy())
         return float(result) if result.ndim == 0 else result
+
+    def _series(self, pandas: Any, number: int, gate: Optional[_Gate], x: Any,
+                workers: int) -> Any:
+        """A Series of x's index and name. A nullable column (Int64,
+        Float64, boolean ...) gives a Float64 one, <NA> where x has <NA>."""
+        import numpy
+
+        nullable = _convert.nullable_column(x)
+        if nullable is None:
+            result = self._ndarray(numpy, number, gate, x.to_numpy(), workers)
+        else:
+            values, missing = nullable
+            result = pandas.arrays.FloatingArray(
+                self._ndarray(numpy, number, gate, values, workers), missing)
+        return pandas.Series(result, index=x.index, name=x.name)
 
     def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
              workers: int) -> None:
@@ -709,13 +784,20 @@ def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
         _, xs, ys = library._registered[number]
         if xs == bytes(memoryview(x).cast("B")) and ys == bytes(memoryview(y).cast("B")):
             return Table(library, number, name)
-    return library.register(name, x, y)
+    # The points are those the library was given, already checked or
+    # sorted where the table was registered so: registered as they are,
+    # a table registered with order="unordered" stays so too, and one
+    # pickled before registration had an order is taken as it was.
+    return library.register(name, x, y, order="unordered")
 
 
-def register(name: Name, x: Any, y: Any) -> Table:
+def register(name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+             order: Order = "check") -> Table:
     """Registers the points (x[i], y[i]) under `name` in the library load()
-    finds; returns its Table. See Library.register."""
-    return load().register(name, x, y)
+    finds; returns its Table. order: "check" (the default) refuses
+    abscissae that decrease, "sort" sorts the points by x, "unordered"
+    keeps them as given. See Library.register."""
+    return load().register(name, x, y, order=order)
 
 
 def evaluate(number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:

@@ -18,11 +18,13 @@ import os
 import pickle
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 import typing
 
 import numpy as np
@@ -522,6 +524,28 @@ def test_a_series_gives_a_series_with_its_index_and_name(atmosphere):
         table(pandas.DataFrame({"altitude": [0.0, 1.0], "t": [1.0, 2.0]}))
     with pytest.raises(TypeError):
         table(pandas.Series(["0", "1"]))
+
+
+@pytest.mark.parametrize("dtype, values", [
+    ("Float64", [0.0, None, 11.0, 47.5, None]),
+    ("Float32", [None, 0.5, 11.0, 47.5, 84.0]),
+    ("Int64", [0, 11, None, 47, -5]),
+    ("UInt8", [0, 11, 20, 47, None]),
+    ("boolean", [True, None, False, True, False]),
+])
+@pytest.mark.parametrize("workers", [1, 2])
+def test_a_nullable_series_gives_float64_with_na_where_na_went_in(atmosphere, dtype, values,
+                                                                     workers):
+    pandas = pytest.importorskip("pandas")
+    table, xs, ys = atmosphere
+    series = pandas.Series(values, dtype=dtype, index=list("abcde"), name="altitude")
+    out = table(series, workers=workers)
+    assert isinstance(out, pandas.Series) and out.dtype == "Float64"
+    assert out.index.tolist() == list("abcde") and out.name == "altitude"
+    assert out.isna().tolist() == [v is None for v in values]
+    present = [float(v) for v in values if v is not None]
+    assert out.dropna().tolist() == [reference(xs, ys, v) for v in present]
+    assert table(series.dropna()).dtype == "Float64"  # by dtype, not by what is missing
 
 
 def test_pandas_stays_optional():
