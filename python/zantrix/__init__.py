@@ -50,7 +50,7 @@ import threading
 from typing import (TYPE_CHECKING, Any, Dict, Iterable, Iterator, List, Literal, Optional,
                     Protocol, SupportsFloat, Tuple, TypeVar, Union, overload)
 
-from . import _convert, _crew, _order
+from . import _chunks, _convert, _crew, _order
 
 if TYPE_CHECKING:
     import numpy
@@ -648,9 +648,10 @@ class Library:
 
     def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
              workers: int) -> None:
-        """yTableArray on size doubles at x into y, in chunks of at most
-        2^31 - 1 shared among workers threads; UnknownTableError when the
-        library says the number denotes no table."""
+        """yTableArray on size doubles at x into y, in chunks shared among
+        workers threads (one thread takes them one after the other, so that
+        an interrupt lands between two); UnknownTableError when the library
+        says the number denotes no table."""
         if not _INT32_MIN <= number <= _INT32_MAX:
             _ytablearray_answer(number, 0, 1)  # no int32: no table
         threads = max(1, min(workers, size // _LEAST_CHUNK))
@@ -663,12 +664,13 @@ class Library:
                 cells, arguments = self._one_cells()
                 cells.x, cells.number = 0.0, number
                 got, size = self._array(*arguments), 1
-            elif threads == 1 and size <= _INT32_MAX:
-                got = self._part(number, x, y, 0, size)
+            elif threads == 1:
+                got = _chunks.run(lambda start, length: self._part(number, x, y, start, length),
+                                  size)
             else:
                 # Each thread gets about _CHUNKS_EACH chunks, so that one that
                 # starts late or runs slowly holds up the call by one chunk.
-                step = -(-size // (threads * _CHUNKS_EACH)) if threads > 1 else size
+                step = -(-size // (threads * _CHUNKS_EACH))
                 step = min(max(step, _LEAST_CHUNK), _INT32_MAX)
                 job = _crew.Job(lambda start, length: self._part(number, x, y, start, length),
                                 size, step)

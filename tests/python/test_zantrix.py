@@ -450,6 +450,42 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
     assert busy(1.0) == 9.0
 
 
+def test_an_interrupt_lands_within_a_long_call_on_one_thread():
+    # Python runs Ctrl-C's handler only once a foreign call returns: the
+    # call goes through a long array in short chunks, so that it lands
+    # within one of them instead of at the end.
+    if not hasattr(signal, "setitimer"):
+        pytest.skip("no setitimer here")
+    rng = np.random.default_rng(9)
+    xs = np.cumsum(rng.uniform(0.5, 1.5, 4 * 10**6))
+    table = zantrix.register("long call", xs, np.sin(xs))
+    sample = rng.uniform(0, xs[-1], 2**20)
+    began = time.perf_counter()
+    table(sample, out=sample)
+    each = (time.perf_counter() - began) / sample.size
+    # A call of about 3 s here (at most 6 * 10^7 abscissae, 480 MB).
+    size = min(int(3.0 / each), 6 * 10**7)
+    whole = size * each
+    q = rng.uniform(0, xs[-1], size)
+
+    def interrupt(signum, frame):
+        raise KeyboardInterrupt
+
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.2)
+        began = time.perf_counter()
+        with pytest.raises(KeyboardInterrupt):
+            table(q, out=q)
+        landed = time.perf_counter() - began
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert landed < min(1.0, whole / 2), (landed, whole)
+    # The interrupted call let go of the table.
+    assert zantrix.register("long call", [0, 1], [0, 2])(0.5) == 1.0
+
+
 # --- pickling and other processes ---------------------------------------------
 
 def _evaluate_part(args):
