@@ -48,13 +48,15 @@ import platform
 import sys
 import threading
 from typing import (TYPE_CHECKING, Any, Dict, Iterable, Iterator, List, Literal, Optional,
-                    Protocol, SupportsFloat, Tuple, TypeVar, Union, overload)
+                    SupportsFloat, Tuple, Union, overload)
 
 from . import _chunks, _convert, _crew, _order
+from ._types import ColumnT, Flat, Nested
 
 if TYPE_CHECKING:
     import numpy
-    import numpy.typing
+
+    from ._types import AnyArray, Doubles
 
 __version__ = "1.0.0"
 
@@ -261,7 +263,8 @@ def _points(values: Any, what: str) -> Any:
 
 def _address(held: Any) -> int:
     """The address of _points' doubles."""
-    return int(held.ctypes.data) if _numpy_of(held) is not None else held.buffer_info()[0]
+    address: int = held.ctypes.data if _numpy_of(held) is not None else held.buffer_info()[0]
+    return address
 
 
 def _check_counts(nx: Optional[int], ny: Optional[int]) -> None:
@@ -275,11 +278,12 @@ def _check_counts(nx: Optional[int], ny: Optional[int]) -> None:
         raise ValueError(f"x has {nx} points but y has {ny}")
 
 
-def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[float]") -> list:
+def _gather(items: List[Any], position: Tuple[int, ...],
+            flat: "array.array[float]") -> List[Any]:
     """Appends the numbers of a nested list to flat, depth first; gives the
     shape to rebuild the results with (None for a number, a list for a
     list). Raises TypeError naming the first item that is neither."""
-    shape: list = []
+    shape: List[Any] = []
     for index, item in enumerate(items):
         where = position + (index,)
         if isinstance(item, (str, bytes, bytearray)) or item is None:
@@ -297,7 +301,7 @@ def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[floa
     return shape
 
 
-def _rebuild(shape: list, values: Iterator[float]) -> list:
+def _rebuild(shape: List[Any], values: Iterator[float]) -> List[Any]:
     return [next(values) if part is None else _rebuild(part, values) for part in shape]
 
 
@@ -524,6 +528,21 @@ class Library:
 
     # -- evaluating
 
+    @overload
+    def evaluate(self, number: int, x: float, *, workers: int = 1, out: None = None) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: numpy.generic, *, workers: int = 1, out: None = None) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: AnyArray, *, workers: int = 1,  # type: ignore[misc]
+                                    out: Optional[Doubles] = None) -> Doubles: ...
+    @overload
+    def evaluate(self, number: int, x: ColumnT, *, workers: int = 1, out: None = None) -> ColumnT: ...
+    @overload
+    def evaluate(self, number: int, x: Flat, *, workers: int = 1, out: None = None) -> List[float]: ...
+    @overload
+    def evaluate(self, number: int, x: Nested, *, workers: int = 1, out: None = None) -> List[Any]: ...
+    @overload
+    def evaluate(self, number: int, x: SupportsFloat, *, workers: int = 1, out: None = None) -> float: ...
     def evaluate(self, number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The value of table `number` at x.
 
@@ -612,7 +631,8 @@ class Library:
         else:
             got = 0  # no int32: no table
         _ytablearray_answer(number, got, 1)
-        return cells.y
+        y: float = cells.y
+        return y
 
     def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
                  workers: int, out: Any = None) -> Any:
@@ -683,8 +703,9 @@ class Library:
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
         number_cell = ctypes.c_int32(number)
         count_cell = ctypes.c_int32(length)
-        return self._array(x + 8 * start, ctypes.addressof(number_cell),
-                           ctypes.addressof(count_cell), y + 8 * start)
+        got: int = self._array(x + 8 * start, ctypes.addressof(number_cell),
+                               ctypes.addressof(count_cell), y + 8 * start)
+        return got
 
     def _points_of(self, number: int) -> Tuple[Name, bytes, bytes]:
         try:
@@ -716,6 +737,21 @@ class Table:
         self.number = number
         self.name = name
 
+    @overload
+    def __call__(self, x: float, *, workers: int = 1, out: None = None) -> float: ...
+    @overload
+    def __call__(self, x: numpy.generic, *, workers: int = 1, out: None = None) -> float: ...
+    @overload
+    def __call__(self, x: AnyArray, *, workers: int = 1,  # type: ignore[misc]
+                       out: Optional[Doubles] = None) -> Doubles: ...
+    @overload
+    def __call__(self, x: ColumnT, *, workers: int = 1, out: None = None) -> ColumnT: ...
+    @overload
+    def __call__(self, x: Flat, *, workers: int = 1, out: None = None) -> List[float]: ...
+    @overload
+    def __call__(self, x: Nested, *, workers: int = 1, out: None = None) -> List[Any]: ...
+    @overload
+    def __call__(self, x: SupportsFloat, *, workers: int = 1, out: None = None) -> float: ...
     def __call__(self, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The table's value at x: a float for a real number, a float64
         array of the same shape for a numpy array (a float for a 0-d one), a
@@ -802,6 +838,21 @@ def register(name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat],
     return load().register(name, x, y, order=order)
 
 
+@overload
+def evaluate(number: int, x: float, *, workers: int = 1, out: None = None) -> float: ...
+@overload
+def evaluate(number: int, x: numpy.generic, *, workers: int = 1, out: None = None) -> float: ...
+@overload
+def evaluate(number: int, x: AnyArray, *, workers: int = 1,  # type: ignore[misc]
+                          out: Optional[Doubles] = None) -> Doubles: ...
+@overload
+def evaluate(number: int, x: ColumnT, *, workers: int = 1, out: None = None) -> ColumnT: ...
+@overload
+def evaluate(number: int, x: Flat, *, workers: int = 1, out: None = None) -> List[float]: ...
+@overload
+def evaluate(number: int, x: Nested, *, workers: int = 1, out: None = None) -> List[Any]: ...
+@overload
+def evaluate(number: int, x: SupportsFloat, *, workers: int = 1, out: None = None) -> float: ...
 def evaluate(number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
     """The value of table `number` at x, in the library load() finds. See
     Library.evaluate."""

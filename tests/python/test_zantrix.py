@@ -614,6 +614,7 @@ def test_the_limits_and_version_are_the_headers():
         defines = dict(re.findall(r"^#define (ZANTRIX_\w+) (\S+)$", text.read(), re.M))
     assert zantrix.MAX_TABLES == int(defines["ZANTRIX_MAX_TABLES"])
     assert zantrix.NAME_BYTES == int(defines["ZANTRIX_NAME_BYTES"])
+    assert zantrix.MAX_POINTS == int(defines["ZANTRIX_MAX_POINTS"])
     assert zantrix.__version__ == defines["ZANTRIX_VERSION_STRING"].strip('"')
 
 
