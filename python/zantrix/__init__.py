@@ -11,12 +11,17 @@ A layer over the library's three exports (NewTable, yTable, yTableArray),
 declared once below with their argument and result types:
 
 - abscissae and ordinates of any sequence or numpy array are copied to
-  contiguous doubles of equal length before NewTable sees them;
+  contiguous doubles of equal length before NewTable sees them, at most
+  MAX_POINTS of them (checked before copying: beyond it the library ends
+  the process), none missing, and the abscissae in order unless order=
+  says otherwise (the library's scan would silently take another interval
+  on abscissae that decrease);
 - an array of abscissae, of any shape and numeric dtype, goes to the
-  library in one yTableArray call as contiguous doubles (converted once
-  when it is not already); a list or other iterable is read once, and an
-  item that is not a real number raises TypeError naming its position
-  before anything is evaluated;
+  library as contiguous doubles (converted once when it is not already):
+  in one yTableArray call, or, when it takes longer, in calls of about
+  10 ms each so that Ctrl-C lands between two; a list or other iterable
+  is read once, and an item that is not a real number raises TypeError
+  naming its position before anything is evaluated;
 - NewTable's 0 (30 other names are registered) raises RegistryFullError;
   yTableArray's 0 (the number denotes no table) raises UnknownTableError;
 - evaluations run in parallel (ctypes lets go of the interpreter lock
@@ -547,14 +552,18 @@ class Library:
         """The value of table `number` at x.
 
         x: a real number gives a float; a numpy array (any shape, any
-        integer or real dtype; a 0-d array or numpy scalar gives a float) a
-        float64 array of its shape; a masked array a masked array with the
-        same mask; a pandas Series a Series with the same index and name; a
-        list, tuple or other iterable (read once, nested lists kept) a list
-        of floats of the same nesting.
+        integer, real or boolean dtype; a 0-d array or numpy scalar gives a
+        float) a float64 array of its shape; a masked array a masked array
+        with the same mask; a pandas Series a Series with the same index
+        and name (a nullable one, Int64, Float64, boolean ..., a Float64
+        one with <NA> where x has <NA>); a list, tuple or other iterable
+        (read once, nested lists kept) a list of floats of the same
+        nesting. True and False count as 1 and 0.
 
         workers: how many threads share a large array (one yTableArray call
-        each on its own part); the results are the same bits.
+        each on its own part); the results are the same bits. One thread
+        goes through a large array in chunks of about 10 ms, so that an
+        interrupt (Ctrl-C) lands within about that long.
 
         out: a C-contiguous, writeable float64 numpy array of x's shape to
         write the results into, and which is returned (x itself, for results
@@ -684,6 +693,8 @@ class Library:
                 cells, arguments = self._one_cells()
                 cells.x, cells.number = 0.0, number
                 got, size = self._array(*arguments), 1
+            elif threads == 1 and size <= _chunks.FIRST:
+                got = self._part(number, x, y, 0, size)
             elif threads == 1:
                 got = _chunks.run(lambda start, length: self._part(number, x, y, start, length),
                                   size)
@@ -719,11 +730,12 @@ class Table:
     """A registered table: its number, the name it was given, its library.
 
     Calling it evaluates it (see __call__). A Table pickles as its name and
-    points (those last registered under its number through this package):
-    unpickling registers them under the same name in the receiving
-    process's registry, which is that process's own. Two processes that
-    register one name hold two separate tables; each process sees only its
-    own points.
+    points (those last registered under its number through this package, in
+    the order the library was given them: sorted where order="sort" sorted
+    them): unpickling registers them as they are under the same name in
+    the receiving process's registry, which is that process's own. Two
+    processes that register one name hold two separate tables; each process
+    sees only its own points.
     """
 
     __slots__ = ("library", "number", "name")
@@ -756,8 +768,9 @@ class Table:
         """The table's value at x: a float for a real number, a float64
         array of the same shape for a numpy array (a float for a 0-d one), a
         masked array with the same mask for a masked array, a Series with
-        the same index and name for a pandas Series, a list for a list or
-        other iterable (read once).
+        the same index and name for a pandas Series (Float64, <NA> kept,
+        for a nullable one), a list for a list or other iterable (read
+        once).
 
         workers: threads sharing a large array; out: a float64 array of x's
         shape the results are written into and which is returned (x itself
