@@ -1,7 +1,7 @@
 """What the caller's containers say before their values are copied: how
 many points they hold, and which of their values are missing (numpy's
 masked arrays, pandas' nullable columns). numpy and pandas are looked up
-among the modules already imported, never imported here."""
+among the modules already imported: values of neither need neither."""
 
 from __future__ import annotations
 

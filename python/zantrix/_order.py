@@ -43,6 +43,8 @@ def arrange(xs: Any, ys: Any, order: str) -> Tuple[Any, Any]:
     if order == "unordered":
         return xs, ys
     numpy = _numpy_of(xs)
+    if numpy is None and _in_order(xs):
+        return xs, ys
     nan = _first_nan(numpy, xs)
     down = _first_decrease(numpy, xs)
     if nan is not None and (order == "sort" or down is None or nan < down):
@@ -67,6 +69,14 @@ def _numpy_of(values: Any) -> Any:
     if numpy is not None and isinstance(values, numpy.ndarray):
         return numpy
     return None
+
+
+def _in_order(xs: Any) -> bool:
+    """True when no abscissa decreases and none is NaN, in one pass: a
+    comparison with NaN is false."""
+    if len(xs) == 1:
+        return not math.isnan(xs[0])
+    return all(map(operator.le, xs, itertools.islice(xs, 1, None)))
 
 
 def _first(flags: Iterable[bool], start: int = 0) -> Optional[int]:
