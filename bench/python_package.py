@@ -11,6 +11,11 @@ their ratio:
   points: table(q) against numpy.interp(q, xs, ys);
 - 10^7 random abscissae on a table of 10^4 points: workers=8 against one
   thread, each with a fresh result array, then both into one out= array;
+- 5 * 10^7 abscissae, ascending on a table of 100 points (the cheapest
+  elements, where the calls' own cost shows most) and random on one of
+  10^6 points: table(q, out=r) on one thread, which goes through the array
+  in chunks of about 10 ms so that Ctrl-C lands, against the whole array
+  in one yTableArray call;
 - one float a call: table(v) against numpy.interp(v, xs, ys).
 """
 
@@ -75,6 +80,26 @@ def main():
                         lambda: rng.uniform(0, 10**4, 10**7), reps)
     print(f"{'  the same into one out= array':44} {eight * 1e3:9.1f} ms "
           f"{one * 1e3:9.1f} ms {eight / one:7.3f}  ({one / eight:.2f}x faster)")
+
+    size = 5 * 10**7
+    held = np.empty(size)
+    held.fill(0)
+    for order, points in (("ascending", 100), ("random", 10**6)):
+        xs = np.cumsum(rng.uniform(0.5, 1.5, points))
+        table = zantrix.register(f"bench {points}", xs, rng.uniform(-1, 1, points))
+
+        def fresh(order=order, xs=xs):
+            q = rng.uniform(xs[0], xs[-1], size)
+            if order == "ascending":
+                q.sort()
+            return q
+
+        def whole(q, table=table):
+            table.library._part(table.number, q.ctypes.data, held.ctypes.data, 0, q.size)
+
+        row(f"5*10^7 {order}, {points} points: chunks vs one call", "ms", 1e3,
+            paired(lambda q, table=table: table(q, out=held), whole, fresh, reps))
+    del held
 
     xs, ys = np.arange(100, dtype=float), rng.uniform(-1, 1, 100)
     table = zantrix.register("bench one", xs, ys)

@@ -34,10 +34,12 @@ ZANTRIX_MSVC_PACKAGES=(llvm clang lld)
 # What the host tests need besides: the Fortran and Python example hosts,
 # the Python package (pytest, numpy, pandas for its Series, Dask and its
 # distributed scheduler for its cluster case, venv and pip to install its
-# wheel offline, setuptools and wheel to build it from source), pkg-config for the installed package, and Chromium
+# wheel offline, setuptools and wheel to build it from source, mypy to check
+# its types), pkg-config for the installed package, and Chromium
 # with the plots' font for the browser test.
 ZANTRIX_HOST_TEST_PACKAGES=(gfortran python3 python3-pytest python3-numpy python3-pandas
-    python3-dask python3-distributed python3-venv python3-setuptools python3-wheel python3-pip pkg-config chromium fonts-dejavu-core)
+    python3-dask python3-distributed python3-venv python3-setuptools python3-wheel python3-pip
+    python3-mypy pkg-config chromium fonts-dejavu-core)
 
 # The Excel module's logic, run headless by LibreOffice Basic in its VBA
 # compatibility mode.

@@ -11,12 +11,17 @@ A layer over the library's three exports (NewTable, yTable, yTableArray),
 declared once below with their argument and result types:
 
 - abscissae and ordinates of any sequence or numpy array are copied to
-  contiguous doubles of equal length before NewTable sees them;
+  contiguous doubles of equal length before NewTable sees them, at most
+  MAX_POINTS of them (checked before copying: beyond it the library ends
+  the process), none missing, and the abscissae in order unless order=
+  says otherwise (the library's scan would silently take another interval
+  on abscissae that decrease);
 - an array of abscissae, of any shape and numeric dtype, goes to the
-  library in one yTableArray call as contiguous doubles (converted once
-  when it is not already); a list or other iterable is read once, and an
-  item that is not a real number raises TypeError naming its position
-  before anything is evaluated;
+  library as contiguous doubles (converted once when it is not already):
+  in one yTableArray call, or, when it takes longer, in calls of about
+  10 ms each so that Ctrl-C lands between two; a list or other iterable
+  is read once, and an item that is not a real number raises TypeError
+  naming its position before anything is evaluated;
 - NewTable's 0 (30 other names are registered) raises RegistryFullError;
   yTableArray's 0 (the number denotes no table) raises UnknownTableError;
 - evaluations run in parallel (ctypes lets go of the interpreter lock
@@ -40,19 +45,28 @@ from __future__ import annotations
 import array
 import ctypes
 import ctypes.util
+import importlib
 import numbers
 import operator
 import os
 import platform
 import sys
 import threading
-from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
+from typing import (TYPE_CHECKING, Any, Dict, Iterable, Iterator, List, Literal, Optional,
+                    SupportsFloat, Tuple, Union, overload)
 
-from . import _crew
+from . import _chunks, _convert, _crew, _order
+from ._types import ColumnT, Flat, Nested
+
+if TYPE_CHECKING:
+    import numpy
+
+    from ._types import AnyArray, Doubles
 
 __version__ = "1.0.0"
 
 __all__ = [
+    "MAX_POINTS",
     "MAX_TABLES",
     "NAME_BYTES",
     "Library",
@@ -74,8 +88,17 @@ NAME_BYTES: int = 30
 """The bytes of a name that count, after its leading blanks
 (ZANTRIX_NAME_BYTES in zantrix.h)."""
 
+MAX_POINTS: int = 268435455
+"""The most points a table holds (ZANTRIX_MAX_POINTS in zantrix.h): each of
+a table's arrays is one storage request of at most 2^31 - 1 bytes, and the
+library ends the process when a table cannot be stored. register() refuses
+more with ValueError, before copying anything."""
+
 Name = Union[str, bytes]
 """A table's name: str (encoded as UTF-8) or bytes."""
+
+Order = Literal["check", "sort", "unordered"]
+"""How register() treats the order of the abscissae (see register)."""
 
 _INT32_MAX = 2**31 - 1
 _INT32_MIN = -(2**31)
@@ -117,10 +140,10 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 def _installed_library() -> Optional[str]:
     """The library of the tree `cmake --install` put this package into."""
     try:
-        from . import _installed  # written by cmake --install only
-    except ImportError:
+        installed = importlib.import_module("._installed", __package__)
+    except ImportError:  # written by cmake --install only
         return None
-    return os.path.normpath(os.path.join(_HERE, _installed.LIBRARY))
+    return os.path.normpath(os.path.join(_HERE, installed.LIBRARY))
 
 
 def _candidates() -> Iterator[str]:
@@ -205,8 +228,9 @@ def _numpy_of(value: Any) -> Any:
 
 def _check_numeric(values: Any, what: str) -> None:
     # numpy would read text such as "1.5" as a number: refuse all but
-    # integers and reals, as for sequences.
-    if values.dtype.kind not in "iuf":
+    # integers and reals, as for sequences. Booleans count as 0 and 1, as
+    # a Python True or False does.
+    if values.dtype.kind not in "biuf":
         raise TypeError(f"{what} must be numbers, not an array of {values.dtype}")
 
 
@@ -215,17 +239,18 @@ def _not_a_number(what: str, position: Tuple[int, ...], item: Any) -> TypeError:
     return TypeError(f"{what} at position {where} is {item!r}, not a real number")
 
 
-def _points(values: Any, what: str) -> Tuple[Any, int, int]:
-    """Contiguous doubles (an object holding them), their address and count."""
+def _points(values: Any, what: str) -> Any:
+    """Contiguous doubles: a numpy array or an array('d'), which may be the
+    caller's own array (to be read, never changed)."""
     if isinstance(values, (str, bytes, bytearray)):
         raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
+    values = _convert.present_points(values, what)
     numpy = _numpy_of(values)
     if numpy is not None:
         _check_numeric(values, what)
         if values.ndim != 1:
             raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
-        held = numpy.ascontiguousarray(values, dtype=numpy.float64)
-        return held, held.ctypes.data, held.size
+        return numpy.ascontiguousarray(values, dtype=numpy.float64)
     items = values if isinstance(values, (list, tuple)) else list(values)
     try:
         held = array.array("d", items)
@@ -238,14 +263,32 @@ def _points(values: Any, what: str) -> Tuple[Any, int, int]:
                 held.append(item)
             except TypeError:
                 raise _not_a_number(what, (position,), item) from None
-    return held, held.buffer_info()[0], len(held)
+    return held
 
 
-def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[float]") -> list:
+def _address(held: Any) -> int:
+    """The address of _points' doubles."""
+    address: int = held.ctypes.data if _numpy_of(held) is not None else held.buffer_info()[0]
+    return address
+
+
+def _check_counts(nx: Optional[int], ny: Optional[int]) -> None:
+    """ValueError for more points than a table holds, or for x and y of
+    different lengths; None is a count not known yet."""
+    for what, count in (("x", nx), ("y", ny)):
+        if count is not None and count > MAX_POINTS:
+            raise ValueError(f"{what} has {count} points; a table holds at most {MAX_POINTS} "
+                             "(zantrix.MAX_POINTS)")
+    if nx is not None and ny is not None and nx != ny:
+        raise ValueError(f"x has {nx} points but y has {ny}")
+
+
+def _gather(items: List[Any], position: Tuple[int, ...],
+            flat: "array.array[float]") -> List[Any]:
     """Appends the numbers of a nested list to flat, depth first; gives the
     shape to rebuild the results with (None for a number, a list for a
     list). Raises TypeError naming the first item that is neither."""
-    shape: list = []
+    shape: List[Any] = []
     for index, item in enumerate(items):
         where = position + (index,)
         if isinstance(item, (str, bytes, bytearray)) or item is None:
@@ -263,7 +306,7 @@ def _gather(items: List[Any], position: Tuple[int, ...], flat: "array.array[floa
     return shape
 
 
-def _rebuild(shape: list, values: Iterator[float]) -> list:
+def _rebuild(shape: List[Any], values: Iterator[float]) -> List[Any]:
     return [next(values) if part is None else _rebuild(part, values) for part in shape]
 
 
@@ -359,6 +402,16 @@ class Library:
     path: str
     """The file the library was loaded from."""
 
+    _dll: Any
+    _newtable: Any  # the exports, with their prototypes
+    _array: Any
+    _gates: List[_Gate]
+    _registering: threading.Lock
+    _registered: Dict[int, Tuple[Name, bytes, bytes]]
+    _numbers: Dict[bytes, int]
+    _local: threading.local
+    _count: int
+
     def __init__(self) -> None:
         raise TypeError("use zantrix.load() to get a Library")
 
@@ -383,8 +436,8 @@ class Library:
         # Per table number: the name and points last registered here, for
         # pickling; and each name's number, to know which table a
         # registration replaces.
-        self._registered: Dict[int, Tuple[Name, bytes, bytes]] = {}
-        self._numbers: Dict[bytes, int] = {}
+        self._registered = {}
+        self._numbers = {}
         self._local = threading.local()
         self._count = 0
         return self
@@ -401,42 +454,61 @@ class Library:
         """This thread's cells for one abscissa, and yTableArray's
         arguments pointing into them (made once per thread)."""
         try:
-            return self._local.one
+            one: Tuple[_Cells, Tuple[int, int, int, int]] = self._local.one
+            return one
         except AttributeError:
             cells = _Cells(count=1)
             base = ctypes.addressof(cells)
             arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
                          base + _Cells.y.offset)
             self._local.one = cells, arguments
-            return self._local.one
+            return cells, arguments
 
     # -- registering
 
-    def register(self, name: Name, x: Any, y: Any) -> "Table":
+    def register(self, name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+                 order: Order = "check") -> "Table":
         """Registers the points (x[i], y[i]) under `name`; returns its Table.
 
-        x and y: sequences, iterables or 1-D numpy arrays of equal length,
-        copied to contiguous doubles (the library copies them again: they
-        may change afterwards). Abscissae should increase; the library does
-        not check. name: str (UTF-8) or bytes; leading and trailing blanks
-        do not count, and at most 30 bytes may remain. A name registered
-        before keeps its number and gets the new points; evaluations of that
+        x and y: sequences, iterables, 1-D numpy arrays or pandas Series of
+        equal length, at most MAX_POINTS, copied to contiguous doubles (the
+        library copies them again: they may change afterwards). A missing
+        value (a masked element, pandas' <NA>) has no place in a table.
+        name: str (UTF-8) or bytes; leading and trailing blanks do not
+        count, and at most 30 bytes may remain. A name registered before
+        keeps its number and gets the new points; evaluations of that
         table wait while it is replaced. An empty table evaluates to 0.0
         everywhere, a table of one point to its ordinate.
 
+        order: what to do with abscissae out of order, which the library
+        would take as given and interpolate on another interval than the
+        sorted table's, giving other values.
+        - "check" (default): abscissae must not decrease (equal neighbours
+          make a step); one that does, or a NaN abscissa, is a ValueError
+          naming the first such point;
+        - "sort": the points are sorted by x, stably (points of equal x
+          keep their given order); a NaN abscissa is a ValueError;
+        - "unordered": the points as given; the library interpolates on
+          the first interval, in the given order, whose end lies above
+          the abscissa.
+
         Raises RegistryFullError when the name is new and 30 tables are
-        registered; ValueError for lengths that differ, too many points or
-        a name too long; TypeError for a name that is not str or bytes and
-        for points that are not numbers (naming the first one's position).
+        registered; ValueError for lengths that differ, more than
+        MAX_POINTS points (before anything is copied, where x and y know
+        their length), missing values, abscissae out of order, an order
+        that is none of the three, or a name too long; TypeError for a name
+        that is not str or bytes and for points that are not numbers
+        (naming the first one's position).
         """
+        _order.check_mode(order)
         raw = _name_bytes(name)
-        xs, x_address, nx = _points(x, "x")
-        ys, y_address, ny = _points(y, "y")
-        if nx != ny:
-            raise ValueError(f"x has {nx} points but y has {ny}")
-        if nx > _INT32_MAX:
-            raise ValueError(f"{nx} points are more than a table can hold")
-        count = ctypes.c_int32(nx)
+        _check_counts(_convert.known_length(x), _convert.known_length(y))
+        xs = _points(x, "x")
+        ys = _points(y, "y")
+        _check_counts(len(xs), len(ys))
+        xs, ys = _order.arrange(xs, ys, order)
+        x_address, y_address = _address(xs), _address(ys)
+        count = ctypes.c_int32(len(xs))
         key = _name_key(raw)
         with self._registering:
             # A name registered here before replaces its own table only; a
@@ -461,18 +533,46 @@ class Library:
 
     # -- evaluating
 
+    # What each kind of x gives, for type checkers. An array is iterable
+    # too: its overload comes before the iterables' and wins, which mypy
+    # calls an unsafe overlap of the two.
+    @overload
+    def evaluate(self, number: int, x: float, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: numpy.generic, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: AnyArray, *, workers: int = ...,  # type: ignore[misc]
+                 out: Optional[Doubles] = ...) -> Doubles: ...
+    @overload
+    def evaluate(self, number: int, x: ColumnT, *, workers: int = ...,
+                 out: None = ...) -> ColumnT: ...
+    @overload
+    def evaluate(self, number: int, x: Flat, *, workers: int = ...,
+                 out: None = ...) -> List[float]: ...
+    @overload
+    def evaluate(self, number: int, x: Nested, *, workers: int = ...,
+                 out: None = ...) -> List[Any]: ...
+    @overload
+    def evaluate(self, number: int, x: SupportsFloat, *, workers: int = ...,
+                 out: None = ...) -> float: ...
     def evaluate(self, number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The value of table `number` at x.
 
         x: a real number gives a float; a numpy array (any shape, any
-        integer or real dtype; a 0-d array or numpy scalar gives a float) a
-        float64 array of its shape; a masked array a masked array with the
-        same mask; a pandas Series a Series with the same index and name; a
-        list, tuple or other iterable (read once, nested lists kept) a list
-        of floats of the same nesting.
+        integer, real or boolean dtype; a 0-d array or numpy scalar gives a
+        float) a float64 array of its shape; a masked array a masked array
+        with the same mask; a pandas Series a Series with the same index
+        and name (a nullable one, Int64, Float64, boolean ..., a Float64
+        one with <NA> where x has <NA>); a list, tuple or other iterable
+        (read once, nested lists kept) a list of floats of the same
+        nesting. True and False count as 1 and 0.
 
         workers: how many threads share a large array (one yTableArray call
-        each on its own part); the results are the same bits.
+        each on its own part); the results are the same bits. One thread
+        goes through a large array in chunks of about 10 ms, so that an
+        interrupt (Ctrl-C) lands within about that long.
 
         out: a C-contiguous, writeable float64 numpy array of x's shape to
         write the results into, and which is returned (x itself, for results
@@ -512,10 +612,7 @@ class Library:
                 raise TypeError("a DataFrame has several columns: evaluate one column, "
                                 "e.g. table(frame['x'])")
             if isinstance(x, pandas.Series):
-                import numpy
-                values = x.to_numpy()
-                out = self._ndarray(numpy, number, gate, values, workers)
-                return pandas.Series(out, index=x.index, name=x.name)
+                return self._series(pandas, number, gate, x, workers)
         if not hasattr(x, "__iter__"):
             raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
         items = x if isinstance(x, list) else list(x)
@@ -552,7 +649,8 @@ class Library:
         else:
             got = 0  # no int32: no table
         _ytablearray_answer(number, got, 1)
-        return cells.y
+        y: float = cells.y
+        return y
 
     def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
                  workers: int, out: Any = None) -> Any:
@@ -571,11 +669,27 @@ class Library:
             return numpy.ma.array(result, mask=numpy.ma.getmaskarray(x).copy())
         return float(result) if result.ndim == 0 else result
 
+    def _series(self, pandas: Any, number: int, gate: Optional[_Gate], x: Any,
+                workers: int) -> Any:
+        """A Series of x's index and name. A nullable column (Int64,
+        Float64, boolean ...) gives a Float64 one, <NA> where x has <NA>."""
+        import numpy
+
+        nullable = _convert.nullable_column(x)
+        if nullable is None:
+            result = self._ndarray(numpy, number, gate, x.to_numpy(), workers)
+        else:
+            values, missing = nullable
+            result = pandas.arrays.FloatingArray(
+                self._ndarray(numpy, number, gate, values, workers), missing)
+        return pandas.Series(result, index=x.index, name=x.name)
+
     def _run(self, number: int, gate: Optional[_Gate], x: int, y: int, size: int,
              workers: int) -> None:
-        """yTableArray on size doubles at x into y, in chunks of at most
-        2^31 - 1 shared among workers threads; UnknownTableError when the
-        library says the number denotes no table."""
+        """yTableArray on size doubles at x into y, in chunks shared among
+        workers threads (one thread takes them one after the other, so that
+        an interrupt lands between two); UnknownTableError when the library
+        says the number denotes no table."""
         if not _INT32_MIN <= number <= _INT32_MAX:
             _ytablearray_answer(number, 0, 1)  # no int32: no table
         threads = max(1, min(workers, size // _LEAST_CHUNK))
@@ -588,12 +702,15 @@ class Library:
                 cells, arguments = self._one_cells()
                 cells.x, cells.number = 0.0, number
                 got, size = self._array(*arguments), 1
-            elif threads == 1 and size <= _INT32_MAX:
+            elif threads == 1 and size <= _chunks.FIRST:
                 got = self._part(number, x, y, 0, size)
+            elif threads == 1:
+                got = _chunks.run(lambda start, length: self._part(number, x, y, start, length),
+                                  size)
             else:
                 # Each thread gets about _CHUNKS_EACH chunks, so that one that
                 # starts late or runs slowly holds up the call by one chunk.
-                step = -(-size // (threads * _CHUNKS_EACH)) if threads > 1 else size
+                step = -(-size // (threads * _CHUNKS_EACH))
                 step = min(max(step, _LEAST_CHUNK), _INT32_MAX)
                 job = _crew.Job(lambda start, length: self._part(number, x, y, start, length),
                                 size, step)
@@ -606,8 +723,9 @@ class Library:
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
         number_cell = ctypes.c_int32(number)
         count_cell = ctypes.c_int32(length)
-        return self._array(x + 8 * start, ctypes.addressof(number_cell),
-                           ctypes.addressof(count_cell), y + 8 * start)
+        got: int = self._array(x + 8 * start, ctypes.addressof(number_cell),
+                               ctypes.addressof(count_cell), y + 8 * start)
+        return got
 
     def _points_of(self, number: int) -> Tuple[Name, bytes, bytes]:
         try:
@@ -621,11 +739,12 @@ class Table:
     """A registered table: its number, the name it was given, its library.
 
     Calling it evaluates it (see __call__). A Table pickles as its name and
-    points (those last registered under its number through this package):
-    unpickling registers them under the same name in the receiving
-    process's registry, which is that process's own. Two processes that
-    register one name hold two separate tables; each process sees only its
-    own points.
+    points (those last registered under its number through this package, in
+    the order the library was given them: sorted where order="sort" sorted
+    them): unpickling registers them as they are under the same name in
+    the receiving process's registry, which is that process's own. Two
+    processes that register one name hold two separate tables; each process
+    sees only its own points.
     """
 
     __slots__ = ("library", "number", "name")
@@ -639,12 +758,34 @@ class Table:
         self.number = number
         self.name = name
 
+    @overload
+    def __call__(self, x: float, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def __call__(self, x: numpy.generic, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def __call__(self, x: AnyArray, *, workers: int = ...,  # type: ignore[misc]
+                 out: Optional[Doubles] = ...) -> Doubles: ...
+    @overload
+    def __call__(self, x: ColumnT, *, workers: int = ...,
+                 out: None = ...) -> ColumnT: ...
+    @overload
+    def __call__(self, x: Flat, *, workers: int = ...,
+                 out: None = ...) -> List[float]: ...
+    @overload
+    def __call__(self, x: Nested, *, workers: int = ...,
+                 out: None = ...) -> List[Any]: ...
+    @overload
+    def __call__(self, x: SupportsFloat, *, workers: int = ...,
+                 out: None = ...) -> float: ...
     def __call__(self, x: Any, *, workers: int = 1, out: Any = None) -> Any:
         """The table's value at x: a float for a real number, a float64
         array of the same shape for a numpy array (a float for a 0-d one), a
         masked array with the same mask for a masked array, a Series with
-        the same index and name for a pandas Series, a list for a list or
-        other iterable (read once).
+        the same index and name for a pandas Series (Float64, <NA> kept,
+        for a nullable one), a list for a list or other iterable (read
+        once).
 
         workers: threads sharing a large array; out: a float64 array of x's
         shape the results are written into and which is returned (x itself
@@ -709,15 +850,43 @@ def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
         _, xs, ys = library._registered[number]
         if xs == bytes(memoryview(x).cast("B")) and ys == bytes(memoryview(y).cast("B")):
             return Table(library, number, name)
-    return library.register(name, x, y)
+    # The points are those the library was given, already checked or
+    # sorted where the table was registered so: registered as they are,
+    # a table registered with order="unordered" stays so too, and one
+    # pickled before registration had an order is taken as it was.
+    return library.register(name, x, y, order="unordered")
 
 
-def register(name: Name, x: Any, y: Any) -> Table:
+def register(name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+             order: Order = "check") -> Table:
     """Registers the points (x[i], y[i]) under `name` in the library load()
-    finds; returns its Table. See Library.register."""
-    return load().register(name, x, y)
+    finds; returns its Table. order: "check" (the default) refuses
+    abscissae that decrease, "sort" sorts the points by x, "unordered"
+    keeps them as given. See Library.register."""
+    return load().register(name, x, y, order=order)
 
 
+@overload
+def evaluate(number: int, x: float, *, workers: int = ...,
+             out: None = ...) -> float: ...
+@overload
+def evaluate(number: int, x: numpy.generic, *, workers: int = ...,
+             out: None = ...) -> float: ...
+@overload
+def evaluate(number: int, x: AnyArray, *, workers: int = ...,  # type: ignore[misc]
+             out: Optional[Doubles] = ...) -> Doubles: ...
+@overload
+def evaluate(number: int, x: ColumnT, *, workers: int = ...,
+             out: None = ...) -> ColumnT: ...
+@overload
+def evaluate(number: int, x: Flat, *, workers: int = ...,
+             out: None = ...) -> List[float]: ...
+@overload
+def evaluate(number: int, x: Nested, *, workers: int = ...,
+             out: None = ...) -> List[Any]: ...
+@overload
+def evaluate(number: int, x: SupportsFloat, *, workers: int = ...,
+             out: None = ...) -> float: ...
 def evaluate(number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
     """The value of table `number` at x, in the library load() finds. See
     Library.evaluate."""

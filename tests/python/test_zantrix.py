@@ -18,11 +18,13 @@ import os
 import pickle
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import textwrap
 import threading
+import time
 import typing
 
 import numpy as np
@@ -448,6 +450,42 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
     assert busy(1.0) == 9.0
 
 
+def test_an_interrupt_lands_within_a_long_call_on_one_thread():
+    # Python runs Ctrl-C's handler only once a foreign call returns: the
+    # call goes through a long array in short chunks, so that it lands
+    # within one of them instead of at the end.
+    if not hasattr(signal, "setitimer"):
+        pytest.skip("no setitimer here")
+    rng = np.random.default_rng(9)
+    xs = np.cumsum(rng.uniform(0.5, 1.5, 4 * 10**6))
+    table = zantrix.register("long call", xs, np.sin(xs))
+    sample = rng.uniform(0, xs[-1], 2**20)
+    began = time.perf_counter()
+    table(sample, out=sample)
+    each = (time.perf_counter() - began) / sample.size
+    # A call of about 3 s here (at most 6 * 10^7 abscissae, 480 MB).
+    size = min(int(3.0 / each), 6 * 10**7)
+    whole = size * each
+    q = rng.uniform(0, xs[-1], size)
+
+    def interrupt(signum, frame):
+        raise KeyboardInterrupt
+
+    previous = signal.signal(signal.SIGALRM, interrupt)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.2)
+        began = time.perf_counter()
+        with pytest.raises(KeyboardInterrupt):
+            table(q, out=q)
+        landed = time.perf_counter() - began
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert landed < min(1.0, whole / 2), (landed, whole)
+    # The interrupted call let go of the table.
+    assert zantrix.register("long call", [0, 1], [0, 2])(0.5) == 1.0
+
+
 # --- pickling and other processes ---------------------------------------------
 
 def _evaluate_part(args):
@@ -524,6 +562,28 @@ def test_a_series_gives_a_series_with_its_index_and_name(atmosphere):
         table(pandas.Series(["0", "1"]))
 
 
+@pytest.mark.parametrize("dtype, values", [
+    ("Float64", [0.0, None, 11.0, 47.5, None]),
+    ("Float32", [None, 0.5, 11.0, 47.5, 84.0]),
+    ("Int64", [0, 11, None, 47, -5]),
+    ("UInt8", [0, 11, 20, 47, None]),
+    ("boolean", [True, None, False, True, False]),
+])
+@pytest.mark.parametrize("workers", [1, 2])
+def test_a_nullable_series_gives_float64_with_na_where_na_went_in(atmosphere, dtype, values,
+                                                                     workers):
+    pandas = pytest.importorskip("pandas")
+    table, xs, ys = atmosphere
+    series = pandas.Series(values, dtype=dtype, index=list("abcde"), name="altitude")
+    out = table(series, workers=workers)
+    assert isinstance(out, pandas.Series) and out.dtype == "Float64"
+    assert out.index.tolist() == list("abcde") and out.name == "altitude"
+    assert out.isna().tolist() == [v is None for v in values]
+    present = [float(v) for v in values if v is not None]
+    assert out.dropna().tolist() == [reference(xs, ys, v) for v in present]
+    assert table(series.dropna()).dtype == "Float64"  # by dtype, not by what is missing
+
+
 def test_pandas_stays_optional():
     result = run_child("""
         import sys, zantrix
@@ -554,6 +614,7 @@ def test_the_limits_and_version_are_the_headers():
         defines = dict(re.findall(r"^#define (ZANTRIX_\w+) (\S+)$", text.read(), re.M))
     assert zantrix.MAX_TABLES == int(defines["ZANTRIX_MAX_TABLES"])
     assert zantrix.NAME_BYTES == int(defines["ZANTRIX_NAME_BYTES"])
+    assert zantrix.MAX_POINTS == int(defines["ZANTRIX_MAX_POINTS"])
     assert zantrix.__version__ == defines["ZANTRIX_VERSION_STRING"].strip('"')
 
 
