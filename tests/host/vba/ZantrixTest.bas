@@ -1,6 +1,7 @@
 ' The Excel module's own logic, run by LibreOffice Basic in its VBA mode
 ' with the platform part replaced by stubs.bas: what reaches NewTable,
-' yTable and yTableArray, and which error value each fault gives. Appended to the module,
+' yTable, yTableArray, NewTableColumns and yTableColumns, and which error
+' value each fault gives. Appended to the module,
 ' so that it reaches the module's private functions. Writes one line a
 ' check to the file OUTPUT_FILE, then "done".
 Private report As Integer
@@ -309,6 +310,309 @@ Private Sub TestTableEnd()
               CVErr(2023)
 End Sub
 
+' An error value by the name Excel shows.
+Private Function ErrorName(ByVal v As Variant) As String
+    Select Case CLng(v)
+    Case 2000: ErrorName = "#NULL!"
+    Case 2015: ErrorName = "#VALUE!"
+    Case 2023: ErrorName = "#REF!"
+    Case 2029: ErrorName = "#NAME?"
+    Case 2036: ErrorName = "#NUM!"
+    Case 2042: ErrorName = "#N/A"
+    Case Else: ErrorName = "Error " & CLng(v)
+    End Select
+End Function
+
+' One value of a result as text: an error by its name, a text in quotes.
+Private Function ShownItem(ByVal v As Variant) As String
+    If IsError(v) Then
+        ShownItem = ErrorName(v)
+    ElseIf VarType(v) = vbString Then
+        ShownItem = "'" & v & "'"
+    Else
+        ShownItem = CStr(v)
+    End If
+End Function
+
+' A result as text: a value as ShownItem gives it, an array as its bounds
+' and its rows, "(1 To 2, 1 To 3) 1 2 3 / 4 5 6".
+Private Function Shown(ByVal r As Variant) As String
+    Dim i As Long, j As Long, text As String
+    If Not IsArray(r) Then
+        Shown = ShownItem(r)
+        Exit Function
+    End If
+    If Rank(r) = 1 Then
+        text = "(" & LBound(r) & " To " & UBound(r) & ")"
+        For i = LBound(r) To UBound(r)
+            text = text & " " & ShownItem(r(i))
+        Next i
+    Else
+        text = "(" & LBound(r, 1) & " To " & UBound(r, 1) & ", " & LBound(r, 2) & " To " & _
+               UBound(r, 2) & ")"
+        For i = LBound(r, 1) To UBound(r, 1)
+            If i > LBound(r, 1) Then text = text & " /"
+            For j = LBound(r, 2) To UBound(r, 2)
+                text = text & " " & ShownItem(r(i, j))
+            Next j
+        Next i
+    End If
+    Shown = text
+End Function
+
+' A range's values from its rows, each an Array of its cells: a 2-D array
+' from (1, 1).
+Private Function Block(ByVal rows As Variant) As Variant
+    Dim cells As Variant, row As Variant, i As Long, j As Long
+    row = rows(0)
+    ReDim cells(1 To UBound(rows) + 1, 1 To UBound(row) + 1)
+    For i = 0 To UBound(rows)
+        row = rows(i)
+        For j = 0 To UBound(row)
+            cells(i + 1, j + 1) = row(j)
+        Next j
+    Next i
+    Block = cells
+End Function
+
+' One registration of a table of columns under the name "cols": what
+' reaches the library ("points x columns: abscissae | ordinates column
+' after column") or the error value.
+Private Sub RegistersColumns(ByVal what As String, ByVal expected As String, ByVal xs As Variant, _
+                             ByVal ys As Variant, Optional ByVal headers As Variant)
+    Dim r As Variant, got As String
+    stubLastN = -1
+    stubLastColumns = -1
+    stubLastXs = ""
+    stubLastYs = ""
+    If IsMissing(headers) Then
+        r = ZantrixNewTableColumns("cols", xs, ys)
+    Else
+        r = ZantrixNewTableColumns("cols", xs, ys, headers)
+    End If
+    If IsError(r) Then
+        got = ErrorName(r)
+    Else
+        got = stubLastN & "x" & stubLastColumns & ": " & stubLastXs & " | " & stubLastYs
+    End If
+    Check got = expected And Not stubShortArrays, what & ": " & got
+End Sub
+
+' ZantrixNewTableColumns: the block's shapes and where the table ends in
+' it, the headers, and each fault's error value.
+Private Sub TestColumnsRegistration()
+    Const SHEET_ROWS As Long = 1048576
+    Dim three As Variant, column As Variant, row As Variant, zeroBased(0 To 1, 0 To 1) As Variant
+    Dim cube(1 To 1, 1 To 1, 1 To 2) As Variant, names As Variant
+    three = Block(Array(Array(10, 20, 30), Array(11, 21, 31), Array(12, 22, 32)))
+    column = Block(Array(Array(0), Array(1), Array(2)))
+    row = Block(Array(Array(0, 1, 2)))
+    zeroBased(0, 0) = 1: zeroBased(1, 0) = 2: zeroBased(0, 1) = 3: zeroBased(1, 1) = 4
+    names = Block(Array(Array("pressure", "density", "temperature")))
+
+    RegistersColumns "three columns beside a column of abscissae", _
+                     "3x3: 0 1 2 | 10 11 12 20 21 22 30 31 32", column, three
+    RegistersColumns "abscissae in a row: a row of the block is a column", _
+                     "3x2: 0 1 2 | 10 11 12 20 21 22", row, Block(Array(Array(10, 11, 12), Array(20, 21, 22)))
+    RegistersColumns "VBA arrays from 0 (a 1-D one a column)", "2x2: 5 6 | 1 2 3 4", Array(5, 6), zeroBased
+    RegistersColumns "a block of one column", "3x1: 0 1 2 | 7 8 9", column, _
+                     Block(Array(Array(7), Array(8), Array(9)))
+    RegistersColumns "one point, three columns", "1x3: 5 | 1 2 3", 5, Block(Array(Array(1, 2, 3)))
+    RegistersColumns "one point, three columns from a 1-D array", "1x3: 5 | 1 2 3", 5, Array(1, 2, 3)
+    stubReadCells = 0
+    RegistersColumns "whole columns (A:A, B:D) on a sheet used to row 3", _
+                     "3x3: 0 1 2 | 10 11 12 20 21 22 30 31 32", _
+                     SheetRange(1, 1, SHEET_ROWS, 1, 3, 4, column), SheetRange(1, 2, SHEET_ROWS, 3, 3, 4, three)
+    Check stubReadCells = 12, "whole columns: only their used cells are read (" & stubReadCells & ")"
+    RegistersColumns "a half-filled block (A2:A100, B2:D100), the sheet used to row 60", _
+                     "2x3: 0 1 | 10 11 20 21 30 31", _
+                     SheetRange(2, 1, 99, 1, 60, 4, Block(Array(Array(0), Array(1)))), _
+                     SheetRange(2, 2, 99, 3, 60, 4, Block(Array(Array(10, 20, 30), Array(11, 21, 31))))
+    RegistersColumns "formulas showing nothing ("""") below the table", "2x2: 0 1 | 10 11 20 21", _
+                     Block(Array(Array(0), Array(1), Array(""))), _
+                     Block(Array(Array(10, 20), Array(11, 21), Array("", "")))
+    RegistersColumns "headers in a row", "3x3: 0 1 2 | 10 11 12 20 21 22 30 31 32", column, three, names
+    RegistersColumns "headers in a column", "3x3: 0 1 2 | 10 11 12 20 21 22 30 31 32", column, three, _
+                     Block(Array(Array("a"), Array("b"), Array("c")))
+    RegistersColumns "headers in a 1-D array", "2x2: 5 6 | 1 2 3 4", Array(5, 6), zeroBased, Array("a", "b")
+
+    RegistersColumns "a value below the abscissae in one column: #VALUE!", "#VALUE!", _
+                     Block(Array(Array(0), Array(1), Array(2), Array(Empty))), _
+                     Block(Array(Array(10, 20), Array(11, 21), Array(12, 22), Array(Empty, 23)))
+    RegistersColumns "a blank inside one column: #VALUE!", "#VALUE!", column, _
+                     Block(Array(Array(10, 20), Array(11, Empty), Array(12, 22)))
+    RegistersColumns "one column shorter than the others: #VALUE!", "#VALUE!", column, _
+                     Block(Array(Array(10, 20), Array(11, 21), Array(12, Empty)))
+    RegistersColumns "a blank column: #VALUE!", "#VALUE!", column, _
+                     Block(Array(Array(10, Empty), Array(11, Empty), Array(12, Empty)))
+    RegistersColumns "the block's last column beyond the sheet's used ones: #VALUE!", "#VALUE!", _
+                     SheetRange(1, 1, 3, 1, 3, 3, column), SheetRange(1, 2, 3, 3, 3, 3, three)
+    RegistersColumns "text among the ordinates: #VALUE!", "#VALUE!", column, _
+                     Block(Array(Array(10, 20), Array(11, "21"), Array(12, 22)))
+    RegistersColumns "a blank abscissa: #VALUE!", "#VALUE!", Array(0, Empty, 2), three
+    RegistersColumns "a block of different height (A2:A100, B2:D101): #REF!", "#REF!", _
+                     SheetRange(2, 1, 99, 1, 4, 4, column), SheetRange(2, 2, 100, 3, 4, 4, three)
+    RegistersColumns "abscissae in a row, a block of other width: #REF!", "#REF!", row, _
+                     Block(Array(Array(10, 20), Array(11, 21), Array(12, 22)))
+    RegistersColumns "abscissae in a block: #REF!", "#REF!", three, three
+    RegistersColumns "an array of three dimensions: #REF!", "#REF!", column, cube
+    RegistersColumns "an empty array: #REF!", "#REF!", Array(), Array()
+    RegistersColumns "blank ranges: #REF!", "#REF!", Block(Array(Array(Empty), Array(Empty))), _
+                     Block(Array(Array(Empty, Empty), Array(Empty, Empty)))
+    RegistersColumns "two headers for three columns: #REF!", "#REF!", column, three, Array("a", "b")
+    RegistersColumns "headers in a block: #REF!", "#REF!", column, three, _
+                     Block(Array(Array("a", "b"), Array("c", "d")))
+    RegistersColumns "a blank header: #NAME?", "#NAME?", column, three, Array("a", Empty, "c")
+    RegistersColumns "an empty text as a header: #NAME?", "#NAME?", column, three, Array("a", " ", "c")
+    RegistersColumns "a number as a header: #NAME?", "#NAME?", column, three, Array("a", 2020, "c")
+    RegistersColumns "a header given twice: #NAME?", "#NAME?", column, three, _
+                     Array("Pressure", "b", " pressure ")
+    RegistersColumns "an error value among the headers: #NAME?", "#NAME?", column, three, _
+                     Array("a", CVErr(2042), "c")
+
+    ' Too many points times columns: refused before a cell of the block is
+    ' read (the stand-in block would not fit in memory).
+    stubReadCells = 0
+    RegistersColumns "2 points x 134,217,728 columns: #NUM!", "#NUM!", _
+                     SheetRange(1, 1, 2, 1, 2, 134217729, Block(Array(Array(0), Array(1)))), _
+                     SheetRange(1, 2, 2, 134217728, 2, 134217729, Block(Array(Array(1, 2), Array(3, 4))))
+    RegistersColumns "2 points in a row x 134,217,728 rows: #NUM!", "#NUM!", _
+                     SheetRange(1, 1, 1, 2, 134217729, 2, Block(Array(Array(0, 1)))), _
+                     SheetRange(2, 1, 134217728, 2, 134217729, 2, Block(Array(Array(1, 2), Array(3, 4))))
+    RegistersColumns "3 points x 2,147,483,647 columns: #NUM!", "#NUM!", _
+                     SheetRange(1, 1, 3, 1, 3, 2, column), SheetRange(1, 2, 3, 2147483647, 3, 2, three)
+    Check stubReadCells = 2 + 2 + 3, "too many: only the abscissae are read (" & stubReadCells & ")"
+
+    Dim r As Variant
+    Check IsErr(ZantrixNewTableColumns("   ", column, three), 2029), "a blank name: #NAME?"
+    Check IsErr(ZantrixNewTableColumns(String(31, "n"), column, three), 2029), "a name of 31 bytes: #NAME?"
+    stubLoadable = False
+    loaded = False
+    Check IsErr(ZantrixNewTableColumns("cols", column, three), 2000), "no zantrix.dll: #NULL!"
+    stubLoadable = True
+    stubFull = True
+    Check IsErr(ZantrixNewTableColumns("one too many", column, three), 2036), "a full registry: #NUM!"
+    stubFull = False
+    r = ZantrixNewTableColumns("cols", column, three)
+    Check r = ZantrixNewTableColumns(" cols ", column, Block(Array(Array(1), Array(2), Array(3)))) _
+          And stubLastColumns = 1, "a name registered again keeps its number"
+End Sub
+
+' What ZantrixY gives for each kind of column argument.
+Private Sub Picks(ByVal what As String, ByVal table As Long, ByVal column As Variant, _
+                  ByVal expected As String)
+    Dim got As String
+    got = Shown(ZantrixY(0.5, table, column))
+    Check got = expected, what & ": " & got
+End Sub
+
+' What ZantrixYColumns gives for each shape of abscissae.
+Private Sub Spills(ByVal what As String, ByVal x As Variant, ByVal table As Variant, _
+                   ByVal expected As String)
+    Dim got As String
+    got = Shown(ZantrixYColumns(x, table))
+    Check got = expected And Not stubShortArrays, what & ": " & got
+End Sub
+
+' ZantrixY's column argument, by number and by header, and ZantrixYColumns:
+' one call of the library each, the columns beyond the one wanted never
+' shown, and what a registration again with other columns leaves.
+Private Sub TestColumnsEvaluation()
+    Dim t As Long, calls As Long, columnCalls As Long, other As Long, r As Variant
+    Dim p As String, d As String, e As String, k As Long
+    t = ZantrixNewTableColumns("air", Array(0, 1, 2), _
+                               Block(Array(Array(1, 2, 3), Array(4, 5, 6), Array(7, 8, 9))), _
+                               Array("pressure", "density", "temperature"))
+    Check t > 0, "air registered: " & t
+    ' The stand-in's columns at 0.5.
+    p = CStr(1000 * t + 0.5)
+    d = CStr(1000 * t + 100.5)
+    e = CStr(1000 * t + 200.5)
+
+    columnCalls = stubColumnsCalls
+    Check Shown(ZantrixY(0.5, t)) = p And stubColumnsCalls = columnCalls, _
+          "no column: column 1, from yTable"
+    Picks "column 1", t, 1, p
+    Check stubColumnsCalls = columnCalls, "column 1 is yTable's"
+    Picks "column 3", t, 3, e
+    Check stubColumnsCalls = columnCalls + 1 And stubLastCount = 1 And stubLastAsked = 3, _
+          "column 3: one call of one abscissa and three columns"
+    Picks "column 2 as a Double", t, CDbl(2), d
+    Picks "a header", t, "density", d
+    Picks "a header in other case, between blanks", t, " TEMPERATURE ", e
+    Picks "column 0: #REF!", t, 0, "#REF!"
+    Picks "column 4 of 3: #REF!", t, 4, "#REF!"
+    Picks "column 1.5: #REF!", t, 1.5, "#REF!"
+    Picks "column -1: #REF!", t, -1, "#REF!"
+    Picks "an unknown header: #NAME?", t, "wind", "#NAME?"
+    Picks "a number as text is a header: #NAME?", t, "2", "#NAME?"
+    Picks "an empty text: #VALUE!", t, "", "#VALUE!"
+    Picks "a blank: #VALUE!", t, Empty, "#VALUE!"
+    Picks "TRUE: #VALUE!", t, True, "#VALUE!"
+    Picks "an error passed on", t, CVErr(2042), "#N/A"
+    Check IsErr(ZantrixY(0.5, 99, "density"), 2042), "an unknown table before its column: #N/A"
+    Check IsErr(ZantrixY(0.5, CVErr(2036), 2), 2036), "the registering cell's error before the column"
+
+    columnCalls = stubColumnsCalls
+    Check Shown(ZantrixY(Array(1, Empty, "a", 2), t, "temperature")) = "(0 To 3) " & _
+          CStr(1000 * t + 201) & " '' #VALUE! " & CStr(1000 * t + 202), "an array in column 3"
+    Check stubColumnsCalls = columnCalls + 1 And stubLastCount = 2 And stubLastAsked = 3 _
+          And Not stubShortArrays, "an array in column 3: one call of its two numbers"
+    Check Shown(ZantrixY(Block(Array(Array(1, 2), Array(3, 4))), t, 2)) = "(1 To 2, 1 To 2) " & _
+          CStr(1000 * t + 101) & " " & CStr(1000 * t + 102) & " / " & CStr(1000 * t + 103) & " " & _
+          CStr(1000 * t + 104), "a block in column 2"
+
+    columnCalls = stubColumnsCalls
+    Spills "one abscissa: a row of the columns", 0.5, t, "(1 To 1, 1 To 3) " & p & " " & d & " " & e
+    Check stubColumnsCalls = columnCalls + 1 And stubLastAsked = 3, "one abscissa: one call"
+    Spills "a column: a row for each, blanks and text in place", _
+           Block(Array(Array(0.5), Array(Empty), Array("x"), Array(0.5))), t, _
+           "(1 To 4, 1 To 3) " & p & " " & d & " " & e & " / '' '' '' / #VALUE! #VALUE! #VALUE! / " & _
+           p & " " & d & " " & e
+    Check stubColumnsCalls = columnCalls + 2 And stubLastCount = 2, "a column: one call of its numbers"
+    Spills "a row: a column for each", Block(Array(Array(0.5, Empty, 1.5))), t, _
+           "(1 To 3, 1 To 3) " & p & " '' " & CStr(1000 * t + 1.5) & " / " & d & " '' " & _
+           CStr(1000 * t + 101.5) & " / " & e & " '' " & CStr(1000 * t + 201.5)
+    Spills "a 1-D array: a row for each, its bounds kept", Array(0.5, True), t, _
+           "(0 To 1, 1 To 3) " & p & " " & d & " " & e & " / #VALUE! #VALUE! #VALUE!"
+    columnCalls = stubColumnsCalls
+    Spills "all blank: blanks, no call", Array(Empty), t, "(0 To 0, 1 To 3) '' '' ''"
+    Check stubColumnsCalls = columnCalls, "all blank: no call"
+    Spills "a block of abscissae: #VALUE!", Block(Array(Array(1, 2), Array(3, 4))), t, "#VALUE!"
+    Spills "an empty array: #VALUE!", Array(), t, "#VALUE!"
+    Spills "a single blank: #VALUE!", Empty, t, "#VALUE!"
+    Spills "a single text: #VALUE!", "0.5", t, "#VALUE!"
+    Spills "a table not registered: #N/A", 0.5, 99, "#N/A"
+    Spills "the registering cell's error passed on", 0.5, CVErr(2036), "#NUM!"
+    Spills "a table of one column", 0.5, 1, "(1 To 1, 1 To 1) 1000.5"
+    k = stubTables
+    stubTables = 0
+    Spills "the library knows no such table: #N/A", Array(0.5, 1), t, "#N/A"
+    stubTables = k
+
+    ' Registered again: its columns and headers are the new ones.
+    Check ZantrixNewTable("air", Array(0, 1), Array(5, 6)) = t, "air again, one column"
+    Picks "one column now: a header is #NAME?", t, "pressure", "#NAME?"
+    Picks "one column now: column 2 is #REF!", t, 2, "#REF!"
+    Spills "one column now: one column", 0.5, t, "(1 To 1, 1 To 1) " & p
+    Check ZantrixNewTableColumns("air", Array(0, 1), Block(Array(Array(1, 2), Array(3, 4)))) = t, _
+          "air again, two columns and no headers"
+    Picks "no headers now: #NAME?", t, "density", "#NAME?"
+    Picks "two columns now: column 2", t, 2, d
+    Check IsErr(ZantrixNewTableColumns("air", Array(0, 1), Block(Array(Array(1, 2), Array(3, 4))), _
+          Array("a", "a")), 2029), "air again with headers given twice: #NAME?"
+    Picks "a failed registration changes nothing", t, 2, d
+
+    ' A table another workbook registered: this module knows its number,
+    ' not its columns.
+    other = StubRegister("other workbook's", 3)
+    Check ZantrixNewTable("after it", Array(0), Array(1)) = other + 1, "a table after it"
+    Picks "its column 1", other, 1, CStr(1000 * other + 0.5)
+    Picks "its column 2: #N/A", other, 2, "#N/A"
+    Picks "a header of it: #N/A", other, "a", "#N/A"
+    Spills "all its columns: #N/A", 0.5, other, "#N/A"
+End Sub
+
 ' One place of the workbook and one ZANTRIX_DLL: the files LoadZantrix
 ' tries, in order, when none loads.
 Private Sub Tries(ByVal what As String, ByVal workbook As String, ByVal variable As String, _
@@ -365,6 +669,8 @@ Sub Main
     TestEvaluation
     TestArrays
     TestTableEnd
+    TestColumnsRegistration
+    TestColumnsEvaluation
     TestLoading
     Print #report, IIf(failures = 0, "done", "done with failures")
     Close #report

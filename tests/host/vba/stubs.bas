@@ -22,6 +22,30 @@ Public stubLastY As Double
 Public stubArrayCalls As Long
 Public stubLastCount As Long
 Public stubShortArrays As Boolean
+Public stubNames(1 To 30) As String
+Public stubColumns(1 To 30) As Long
+Public stubLastColumns As Long
+Public stubLastXs As String
+Public stubLastYs As String
+Public stubColumnsCalls As Long
+Public stubLastAsked As Long
+
+' The library's registry: a name registered again keeps its number and
+' takes the new number of columns; a new one takes the next number, or 0
+' when stubFull is set.
+Private Function StubRegister(ByVal label As String, ByVal columns As Long) As Long
+    Dim k As Long
+    For k = 1 To stubTables
+        If stubNames(k) = label Then Exit For
+    Next k
+    If k > stubTables Then
+        If stubFull Then Exit Function
+        stubTables = k
+        stubNames(k) = label
+    End If
+    stubColumns(k) = columns
+    StubRegister = k
+End Function
 
 Private Function NewTable(x As Double, y As Double, n As Long, ByVal label As String, _
                           ByVal labelBytes As Long) As Long
@@ -30,17 +54,71 @@ Private Function NewTable(x As Double, y As Double, n As Long, ByVal label As St
     stubLastNameLen = labelBytes
     stubLastX = x
     stubLastY = y
-    If stubFull Then
-        NewTable = 0
+    stubLastColumns = 1
+    NewTable = StubRegister(label, 1)
+End Function
+
+' The first count elements of an array from 0, between blanks.
+Private Function StubListed(v() As Double, ByVal count As Long) As String
+    Dim k As Long
+    For k = 0 To count - 1
+        If k > 0 Then StubListed = StubListed & " "
+        StubListed = StubListed & CStr(v(k))
+    Next k
+End Function
+
+' NewTableColumns: notes every point it is given (stubLastXs, and the
+' ordinates column after column in stubLastYs), and arrays shorter than n
+' and n * columns, which the library would read past.
+Private Function TableOfColumns(x() As Double, y() As Double, ByVal n As Long, _
+                                ByVal columns As Long, ByVal label As String, _
+                                ByVal bytes As Long) As Long
+    stubLastN = n
+    stubLastColumns = columns
+    stubLastName = label
+    stubLastNameLen = bytes
+    If LBound(x) <> 0 Or LBound(y) <> 0 Or UBound(x) < n - 1 Or UBound(y) < n * columns - 1 Then
+        stubShortArrays = True
         Exit Function
     End If
-    stubTables = stubTables + 1
-    NewTable = stubTables
+    stubLastXs = StubListed(x, n)
+    stubLastYs = StubListed(y, n * columns)
+    TableOfColumns = StubRegister(label, columns)
 End Function
 
 ' Table k at x: 1000 * k + x, so that both arguments show in the result.
 Private Function yTable(x As Double, number As Long) As Double
     yTable = 1000 * number + x
+End Function
+
+' yTableColumns, as the library answers it: column j of table k at x is
+' 1000 * k + 100 * (j - 1) + x (column 1 as yTable's). Of `columns` columns
+' asked, those beyond the table's are left as they were; a number it does
+' not know gives zeros and 0. Notes arrays shorter than count and count *
+' columns, which the library would read or write past.
+Private Function TableAtColumns(x() As Double, ByVal number As Long, ByVal count As Long, _
+                                ByVal columns As Long, y() As Double) As Long
+    Dim k As Long, j As Long, known As Boolean
+    stubColumnsCalls = stubColumnsCalls + 1
+    stubLastCount = count
+    stubLastAsked = columns
+    If count <= 0 Or columns <= 0 Then Exit Function
+    If LBound(x) <> 0 Or LBound(y) <> 0 Or UBound(x) < count - 1 Or _
+       UBound(y) < count * columns - 1 Then
+        stubShortArrays = True
+        Exit Function
+    End If
+    known = (number >= 1 And number <= stubTables)
+    For j = 0 To columns - 1
+        For k = 0 To count - 1
+            If Not known Then
+                y(j * count + k) = 0
+            ElseIf j < stubColumns(number) Then
+                y(j * count + k) = 1000 * number + 100 * j + x(k)
+            End If
+        Next k
+    Next j
+    If known Then TableAtColumns = count
 End Function
 
 ' The array call, as the library answers it: table k at each of the count
