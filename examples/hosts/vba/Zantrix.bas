@@ -93,8 +93,8 @@ Private Const ERR_NUM As Long = 2036
 Private Const ERR_NA As Long = 2042
 
 ' The library keeps at most 30 names of at most 30 bytes, and a table of
-' at most MAX_POINTS points (its arrays must each fit one block of 2 GB; a
-' larger one would end Excel).
+' at most MAX_POINTS points, or points times columns (its arrays must each
+' fit one block of 2 GB; a larger one would end Excel).
 Private Const MAX_TABLES As Long = 30
 Private Const NAME_BYTES As Long = 30
 Private Const MAX_POINTS As Long = 268435455
