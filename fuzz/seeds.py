@@ -361,6 +361,8 @@ def csv_seeds():
         "lines": bytes([1, 3]) + b"a\r\nb\rc\n\rd\r",
         "number-comma": bytes([2, 1]) + b" -0,5e-3 ",
         "number-hex": bytes([2, 0]) + b"+0x1.fffffffffffffp1023",
+        "number-hex-signs": bytes([2, 0]) + b"0x1p+-1",
+        "number-signs": bytes([2, 0]) + b"1e-+1",
         "round-trip": bytes([3]) + struct.pack("<d", math.pi),
         "round-trip-nan": bytes([3]) + struct.pack("<Q", 0xFFF8000000000001),
     }

@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -18,14 +19,34 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
+bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
+
+// Whether the exponent of a number's digits, if it has one, is one sign at
+// most and then a digit. from_chars's hexadecimal reading takes "1p+-1" as
+// 2^-1, where every other reader stops at the second sign.
+bool exponent_well_formed(std::string_view digits, bool hex) {
+    const auto first = digits.empty() ? 0 : static_cast<unsigned char>(digits.front());
+    if (!(hex ? std::isxdigit(first) : std::isdigit(first)) && first != '.')
+        return true; // "inf", "nan(...)": no exponent
+    const auto mark = digits.find_first_of(hex ? "pP" : "eE");
+    if (mark == std::string_view::npos) return true;
+    std::string_view exponent = digits.substr(mark + 1);
+    if (!exponent.empty() && is_sign(exponent.front())) exponent.remove_prefix(1);
+    return !exponent.empty() && exponent.front() >= '0' && exponent.front() <= '9';
+}
+
 numparse parse_unsigned(std::string_view text, double& value) {
-    if (text.empty() || text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+    if (text.empty() || is_sign(text.front())) return numparse::not_a_number;
     auto format = std::chars_format::general;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2); // from_chars reads hexadecimal without its prefix
         format = std::chars_format::hex;
-        if (text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+        if (is_sign(text.front())) return numparse::not_a_number;
     }
+    if (!exponent_well_formed(text, format == std::chars_format::hex))
+        return numparse::not_a_number;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, format);
     if (ptr != end) return numparse::not_a_number;

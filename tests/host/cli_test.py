@@ -131,6 +131,10 @@ class errors(Scratch):
         ("0,1\n1,-1e999\n", 1, "bad.csv:2: y does not fit a double"),
         ("0,1e-400\n1,2\n", 1, "bad.csv:1: y does not fit a double"),
         ("0,1\n1,1e-310\n2,inf\n3,NaN\n4,-Infinity\n", 0, ""),
+        # An exponent takes one sign at most, in hexadecimal as in decimal.
+        ("0,1\n0x1p+-1,2\n", 1, "bad.csv:2: x is not a number: '0x1p+-1'"),
+        ("0,1\n1,0X1P+-1\n", 1, "bad.csv:2: y is not a number: '0X1P+-1'"),
+        ("0,1\n0x1p-1,2\n", 0, ""),
         # Bytes that would act on a terminal, or cut the message, are shown.
         (b"0,1\n1\x00x,2\n", 1, "bad.csv:2: x is not a number: '1\\x00x'"),
         (b"0,1\n\x1b[2J,2\n", 1, "bad.csv:2: x is not a number: '\\x1b[2J'"),
@@ -222,6 +226,7 @@ class errors(Scratch):
             (b"\x1b]0;title\x07\n", "stdin:1: not a number: '\\x1b]0;title\\x07'\n"),
             ("1e999\n", "stdin:1: does not fit a double: '1e999'\n"),
             ("-1e-400\n", "stdin:1: does not fit a double: '-1e-400'\n"),
+            ("0.5\n0x1p+-1\n", "stdin:2: not a number: '0x1p+-1'\n"),
             ("\ufeff1\n".encode("utf-16-le"), "stdin:1: UTF-16 text"),
         ]
         for stdin, fragment in cases:
@@ -283,6 +288,10 @@ class usage(Scratch):
         (["ramp.csv", "--plot", ""], "--plot needs a file name"),
         (["ramp.csv", "--lib"], "--lib needs a value"),
         (["ramp.csv", "--at", "1e999"], "--at: not a list of numbers: '1e999'"),
+        # An exponent with two signs, or none of its digits, is no number.
+        *((["ramp.csv", "--at", f"1,{v}"], f"--at: not a list of numbers: '1,{v}'")
+          for v in ("0x1p+-1", "-0x1P+-1", "0x1p-+1", "0x1p--1", "0x1p++1", "1e+-1", "1e-+1",
+                    "0x1p+", "0x1p", "1e")),
         (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';', tab or space, not ':'"),
         (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';', tab or space"),
         (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
@@ -414,8 +423,8 @@ class evaluation(Scratch):
         cases = [("288.15", "288.15"), ("0.1", "0.1"), ("-2.5", "-2.5"), ("3", "3"),
                  ("1e-310", "1e-310"), ("4.9e-324", "5e-324"), ("1.7976931348623157e308",
                  "1.7976931348623157e+308"), ("0.0001", "1e-04"), ("123456789", "123456789"),
-                 ("0x1.8p1", "3"), ("+7", "7"), ("-0", "-0"), ("inf", "inf"), ("-inf", "-inf"),
-                 ("nan", "nan")]
+                 ("0x1.8p1", "3"), ("0x1p-1", "0.5"), ("0x1P+2", "4"), ("+7", "7"), ("-0", "-0"),
+                 ("inf", "inf"), ("-inf", "-inf"), ("nan", "nan")]
         result = self.run_eval("same.csv", "--at", ",".join(c[0] for c in cases))
         self.assertExit(result, 0)
         lines = result.stdout.splitlines()[1:]
