@@ -283,6 +283,20 @@ int write_error(int error) {
     return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
+// What the picture's options say together.
+int finish_plot_args(options& opt) {
+    if (opt.plot.empty())
+        for (const auto& [given, name] : {std::pair{opt.plot_overlay, "--plot-overlay"},
+                                          std::pair{opt.plot_layout.width > 0, "--plot-size"}})
+            if (given)
+                return usage_error(std::string(name) +
+                                   " is for the picture of --plot FILE.svg, which is not given");
+    opt.plot_layout.overlay = opt.plot_overlay;
+    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
+        return usage_error(problem);
+    return exit_ok;
+}
+
 // What the options say together, once all are read.
 int finish_args(options& opt) {
     if (opt.decimal_comma) {
@@ -307,10 +321,7 @@ int finish_args(options& opt) {
     if (from_stdin > 1) return usage_error("only one table can come from standard input ('-')");
     if (from_stdin == 1 && opt.at_lists.empty())
         return usage_error("a table from standard input ('-') needs its abscissae from --at");
-    opt.plot_layout.overlay = opt.plot_overlay;
-    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
-        return usage_error(problem);
-    return exit_ok;
+    return finish_plot_args(opt);
 }
 
 // Returns exit_ok, or the exit code after printing why (--help and

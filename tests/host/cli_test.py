@@ -312,6 +312,11 @@ class usage(Scratch):
           for size in ("0x600", "399x600", "800x199", "20001x600", "800x999999")),
         (["ramp.csv", "ramp.csv", "ramp.csv", "--plot-size", "400x500", "--plot", "p.svg"],
          "--plot-size: 3 tables need a height of at least 552 pixels (--plot-overlay draws them in one panel)"),
+        # The picture's options without the picture.
+        (["ramp.csv", "--at", "1", "--plot-overlay"],
+         "--plot-overlay is for the picture of --plot FILE.svg, which is not given"),
+        (["ramp.csv", "--at", "1", "--plot-size", "800x600"],
+         "--plot-size is for the picture of --plot FILE.svg, which is not given"),
     ]
 
     def test_cases(self):
