@@ -432,6 +432,19 @@ int read_tables(const options& opt, std::vector<csvtable>& tables) {
     return exit_ok;
 }
 
+// Why `table` cannot be registered beside `earlier`, which the library
+// took for the same name.
+std::string name_taken(const csvtable& table, const csvtable& earlier) {
+    const std::string head =
+        table.path + ": table name '" + table.name + "' is already taken by " + earlier.path;
+    if (table.name == earlier.name) return head + " (give another with --name)";
+    // Names that differ as given: only part of each counts.
+    return head + " ('" + earlier.name + "'): names count on their first " +
+           std::to_string(ZANTRIX_NAME_BYTES) +
+           " bytes, without leading or trailing blanks; give another with --name NAME before "
+           "the file";
+}
+
 // Registers every table with the library, and says so (# table lines).
 int register_tables(const options& opt, const outputstyle& style, const library& lib,
                     const std::vector<csvtable>& tables, outbuffer& out, registered& reg) {
@@ -444,13 +457,10 @@ int register_tables(const options& opt, const outputstyle& style, const library&
             return input_error(table.path + ": table '" + table.name +
                                "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
                                " tables");
-        // The library keys tables by name (leading blanks dropped, cut to 30
-        // bytes): a second file under the same name would replace the first.
+        // The library keys tables by name: a second file under the same
+        // name would replace the first.
         for (size_t u = 0; u < t; ++u)
-            if (reg.numbers[u] == number)
-                return input_error(table.path + ": table name '" + table.name +
-                                   "' is already taken by " + tables[u].path +
-                                   " (give another with --name)");
+            if (reg.numbers[u] == number) return input_error(name_taken(table, tables[u]));
         if (!opt.csv && !opt.quiet)
             out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
                     std::to_string(n) + (n == 1 ? " point" : " points") + " from " +

@@ -263,12 +263,21 @@ class errors(Scratch):
         self.table("ramp.csv", RAMP)
         self.table("b/ramp.csv", RAMP)
         long = "n" * 30
-        for args in (["ramp.csv", "b/ramp.csv"],
-                     ["--name", "a", "ramp.csv", "--name", " a", "b/ramp.csv"],
-                     ["--name", long + "1", "ramp.csv", "--name", long + "2", "b/ramp.csv"]):
+        taken = "is already taken by ramp.csv"
+        why = (": names count on their first 30 bytes, without leading or trailing blanks; give "
+               "another with --name NAME before the file")
+        # arguments, the message (names that differ say why they are one)
+        cases = [(["ramp.csv", "b/ramp.csv"], f"'ramp' {taken} (give another with --name)"),
+                 (["--name", "a", "ramp.csv", "--name", " a", "b/ramp.csv"],
+                  f"b/ramp.csv: table name ' a' {taken} ('a'){why}"),
+                 (["--name", "a", "ramp.csv", "--name", "a  ", "b/ramp.csv"],
+                  f"table name 'a  ' {taken} ('a'){why}"),
+                 (["--name", long + "1", "ramp.csv", "--name", long + "2", "b/ramp.csv"],
+                  f"table name '{long}2' {taken} ('{long}1'){why}")]
+        for args, message in cases:
             with self.subTest(args=args):
                 result = self.run_eval(*args, "--at", "1")
-                self.assertExit(result, 1, "is already taken by ramp.csv (give another with --name)")
+                self.assertExit(result, 1, message)
         result = self.run_eval("ramp.csv", "--name", "other", "b/ramp.csv", "--at", "1")
         self.assertExit(result, 0)
         self.assertEqual([r[0] for r in evaluations(result.stdout)], ["ramp", "other"])
