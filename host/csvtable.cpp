@@ -42,6 +42,9 @@ std::string where(const std::string& path, long line) {
 // For a line that does not split as `format` says: the options under
 // which it would, as a hint to append to the message.
 std::string dialect_hint(std::string_view text, const csvformat& format, std::size_t found) {
+    if (found > 2 && format.decimal == ',' && format.separator == ',')
+        return "; with --decimal-comma and ',' between fields, numbers with a decimal comma are "
+               "quoted (\"1,5\")";
     if (found > 2) return "; to choose two, use --columns X,Y (header names or numbers from 1)";
     for (const char other : {';', '\t'}) {
         if (other == format.separator || std::count(text.begin(), text.end(), other) != 1) continue;
@@ -56,12 +59,15 @@ std::string dialect_hint(std::string_view text, const csvformat& format, std::si
     return {};
 }
 
-// For a field that is no number: the dialect hint for its line, or the
-// option for decimal commas.
+// For a field that is no number: that digit grouping is not read, the
+// dialect hint for its line, or the option for decimal commas (which, with
+// ',' between fields, reads them quoted).
 std::string hint(std::string_view text, std::string_view field, const csvformat& format) {
+    if (digit_grouped(field)) return digit_grouping_note;
     std::string dialect = dialect_hint(text, format, 2);
-    if (!dialect.empty() || format.decimal == ',' || format.separator == ',' ||
-        field.find(',') == std::string_view::npos)
+    double value = 0.0;
+    if (!dialect.empty() || format.decimal == ',' || field.find(',') == std::string_view::npos ||
+        parse_number(field, value, ',') == numparse::not_a_number)
         return dialect;
     return "; for decimal commas use --decimal-comma";
 }

@@ -54,7 +54,39 @@ numparse parse_unsigned(std::string_view text, double& value) {
     return ec == std::errc{} ? numparse::ok : numparse::not_a_number;
 }
 
+// The count of decimal digits `text` starts with.
+std::size_t leading_digits(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n;
+}
+
 } // namespace
+
+bool digit_grouped(std::string_view field) {
+    std::string_view text = trim_blanks(field);
+    if (!text.empty() && is_sign(text.front())) text.remove_prefix(1);
+    const std::size_t lead = leading_digits(text);
+    if (lead == 0 || lead > 3) return false;
+    text.remove_prefix(lead);
+    // Groups of three digits, each after the same mark.
+    char mark = '\0';
+    int groups = 0;
+    while (text.size() >= 4 &&
+           (groups == 0 ? std::string_view(",. '").find(text[0]) != std::string_view::npos
+                        : text[0] == mark)) {
+        if (leading_digits(text.substr(1)) != 3) break;
+        mark = text[0];
+        ++groups;
+        text.remove_prefix(4);
+    }
+    if (groups == 0) return false;
+    if (text.empty()) return groups > 1 || mark == '\'';
+    // Then the decimal part, after the other mark.
+    if ((text[0] != '.' && text[0] != ',') || text[0] == mark) return false;
+    return leading_digits(text.substr(1)) == text.size() - 1;
+}
 
 numparse parse_number(std::string_view field, double& value, char decimal) {
     std::string_view text = trim_blanks(field);

@@ -150,9 +150,10 @@ const optionspec option_table[] = {
      "or space for any run of blanks and tabs"},
     {"--decimal-comma", nullptr, nullptr, nullptr, &options::decimal_comma,
      "numbers are written 1,5: in the CSV files (with --separator\n"
-     "';', tab or space), on standard input and in --at, whose\n"
-     "values are then apart by ';' (--at '0,5;2'); the output has\n"
-     "decimal commas and ';' between its fields"},
+     "';', tab or space, or quoted between commas: 0,\"1,5\"), on\n"
+     "standard input and in --at, whose values are then apart by\n"
+     "';' (--at '0,5;2'); the output has decimal commas and ';'\n"
+     "between its fields"},
     {"--sort", nullptr, nullptr, nullptr, &options::sort,
      "sort each table by x (points of equal x keep their file\n"
      "order)"},
@@ -299,11 +300,8 @@ int finish_plot_args(options& opt) {
 
 // What the options say together, once all are read.
 int finish_args(options& opt) {
-    if (opt.decimal_comma) {
-        if (opt.format.separator == ',')
-            return usage_error("--decimal-comma needs --separator ';', tab or space");
-        opt.format.decimal = ',';
-    }
+    // With ',' between fields, a number with a decimal comma is quoted.
+    if (opt.decimal_comma) opt.format.decimal = ',';
     if (opt.sort && opt.unordered) return usage_error("--sort and --unordered exclude each other");
     opt.format.order = opt.sort        ? csvorder::sort
                        : opt.unordered ? csvorder::unordered
@@ -496,7 +494,8 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
             return input_error("stdin:" + std::to_string(in.number()) + ": " +
                                (status == numparse::out_of_range ? "does not fit a double: '"
                                                                  : "not a number: '") +
-                               std::string(line) + "'");
+                               std::string(line) + "'" +
+                               (digit_grouped(text) ? digit_grouping_note : ""));
         }
         for (size_t t = 0; t < reg.numbers.size(); ++t)
             print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);

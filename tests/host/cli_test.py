@@ -302,7 +302,6 @@ class usage(Scratch):
           for v in ("0x1p+-1", "-0x1P+-1", "0x1p-+1", "0x1p--1", "0x1p++1", "1e+-1", "1e-+1",
                     "0x1p+", "0x1p", "1e")),
         (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';', tab or space, not ':'"),
-        (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';', tab or space"),
         (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
          "--at: not a list of numbers: '0,5,1' (with --decimal-comma: 0,5;1,5)"),
         (["ramp.csv", "--sort", "--unordered"], "--sort and --unordered exclude each other"),
@@ -494,6 +493,10 @@ class evaluation(Scratch):
         (["--separator", "space"], '"x" "y y"\n0 1\n2 3\n', "1", [2.0]),
         (["--separator", "space", "--decimal-comma"], "0 1,5\n1 2,5\n", "0,5;2", [2.0, 3.5]),
         (["--separator", ";", "--decimal-comma"], '"x";"y"\n"0";"1,5"\n"1";"2,5"\n', "0,5", [2.0]),
+        # A spreadsheet's comma-separated export of decimal commas: quoted.
+        (["--decimal-comma"], 'Zeit,Wert\n0,"999,75"\n1,1000\n"2","1000,5"\n', "0,5;1,5",
+         [999.875, 1000.25]),
+        (["--decimal-comma", "--separator", ","], '0,"1,5"\n1,"2,5"\n', "0,5", [2.0]),
         # Order: equal abscissae are a step (the right-hand value at it); --sort
         # keeps equal ones in file order; --unordered is the library's scan.
         ([], "0,0\n1,5\n1,7\n2,9\n", "1,0.5", [7.0, 2.5]),
@@ -544,6 +547,36 @@ class evaluation(Scratch):
         self.table("semi.csv", "0;1\n1;2,5\n")
         result = self.run_eval("--separator", ";", "semi.csv", "--at", "1")
         self.assertExit(result, 1, "semi.csv:2: y is not a number: '2,5'; for decimal commas use --decimal-comma")
+
+    def test_numbers_of_other_locales(self):
+        # Decimal commas name the option that reads them; digit grouping is
+        # refused as what it is.
+        grouping = "; digit grouping (1,234.5 or 1.234,5) is not read: write the numbers without it"
+        # options, file content, message
+        cases = [
+            ([], 'x,y\n0,"999,84"\n', "t.csv:2: y is not a number: '999,84'; for decimal commas use "
+                                    "--decimal-comma"),
+            ([], '0,"1,234.50"\n', f"t.csv:1: y is not a number: '1,234.50'{grouping}"),
+            ([], '"1,234,567",0\n', f"t.csv:1: x is not a number: '1,234,567'{grouping}"),
+            ([], "0,1'234.5\n", f"t.csv:1: y is not a number: '1'234.5'{grouping}"),
+            ([], '0,"a,b"\n', "t.csv:1: y is not a number: 'a,b'\n"),  # not a number either way
+            (["--decimal-comma"], '0,"1.234,50"\n', f"t.csv:1: y is not a number: '1.234,50'{grouping}"),
+            (["--decimal-comma"], '0,"1 234,5"\n', f"t.csv:1: y is not a number: '1 234,5'{grouping}"),
+            (["--decimal-comma", "--separator", ";"], "0;1.234.567\n",
+             f"t.csv:1: y is not a number: '1.234.567'{grouping}"),
+            # Unquoted decimal commas between commas are more fields.
+            (["--decimal-comma"], "0,1,5\n", "t.csv:1: expected 2 columns (x,y), found 3; with "
+             "--decimal-comma and ',' between fields, numbers with a decimal comma are quoted (\"1,5\")"),
+        ]
+        for args, content, message in cases:
+            with self.subTest(args=args, content=content):
+                self.table("t.csv", content)
+                self.assertExit(self.run_eval(*args, "t.csv", "--at", "1"), 1, message)
+        self.table("ramp.csv", RAMP)
+        for args, stdin in (([], "1,234.5\n"), (["--decimal-comma"], "1.234,5\n")):
+            with self.subTest(args=args, stdin=stdin):
+                self.assertExit(self.run_eval(*args, "ramp.csv", stdin=stdin), 1,
+                                f"stdin:1: not a number: '{stdin.strip()}'{grouping}")
 
     def test_other_csv_dialects(self):
         self.table("semi.csv", "x;y\n0;1,5\n1;2,5\n")
