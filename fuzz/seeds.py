@@ -366,6 +366,7 @@ def csv_seeds():
         "number-hex": bytes([2, 0]) + b"+0x1.fffffffffffffp1023",
         "number-hex-signs": bytes([2, 0]) + b"0x1p+-1",
         "number-signs": bytes([2, 0]) + b"1e-+1",
+        "number-hex-word": bytes([2, 0]) + b"-0Xnan",
         "round-trip": bytes([3]) + struct.pack("<d", math.pi),
         "round-trip-nan": bytes([3]) + struct.pack("<Q", 0xFFF8000000000001),
     }

@@ -28,8 +28,7 @@ bool is_sign(char c) {
 // 2^-1, where every other reader stops at the second sign.
 bool exponent_well_formed(std::string_view digits, bool hex) {
     const auto first = digits.empty() ? 0 : static_cast<unsigned char>(digits.front());
-    if (!(hex ? std::isxdigit(first) : std::isdigit(first)) && first != '.')
-        return true; // "inf", "nan(...)": no exponent
+    if (!hex && !std::isdigit(first) && first != '.') return true; // "inf", "nan(...)"
     const auto mark = digits.find_first_of(hex ? "pP" : "eE");
     if (mark == std::string_view::npos) return true;
     std::string_view exponent = digits.substr(mark + 1);
@@ -43,7 +42,10 @@ numparse parse_unsigned(std::string_view text, double& value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2); // from_chars reads hexadecimal without its prefix
         format = std::chars_format::hex;
-        if (is_sign(text.front())) return numparse::not_a_number;
+        // Digits must follow the prefix: from_chars would read a sign, or
+        // "nan" and "inf" ("0xinf" as infinity).
+        if (!std::isxdigit(static_cast<unsigned char>(text.front())) && text.front() != '.')
+            return numparse::not_a_number;
     }
     if (!exponent_well_formed(text, format == std::chars_format::hex))
         return numparse::not_a_number;

@@ -135,6 +135,7 @@ class errors(Scratch):
         ("0,1\n0x1p+-1,2\n", 1, "bad.csv:2: x is not a number: '0x1p+-1'"),
         ("0,1\n1,0X1P+-1\n", 1, "bad.csv:2: y is not a number: '0X1P+-1'"),
         ("0,1\n0x1p-1,2\n", 0, ""),
+        ("0,1\n1,0xinf\n", 1, "bad.csv:2: y is not a number: '0xinf'"),
         # Bytes that would act on a terminal, or cut the message, are shown.
         (b"0,1\n1\x00x,2\n", 1, "bad.csv:2: x is not a number: '1\\x00x'"),
         (b"0,1\n\x1b[2J,2\n", 1, "bad.csv:2: x is not a number: '\\x1b[2J'"),
@@ -297,10 +298,11 @@ class usage(Scratch):
         (["ramp.csv", "--plot", ""], "--plot needs a file name"),
         (["ramp.csv", "--lib"], "--lib needs a value"),
         (["ramp.csv", "--at", "1e999"], "--at: not a list of numbers: '1e999'"),
-        # An exponent with two signs, or none of its digits, is no number.
+        # An exponent with two signs, or none of its digits, is no number;
+        # nor is a word after the hexadecimal prefix.
         *((["ramp.csv", "--at", f"1,{v}"], f"--at: not a list of numbers: '1,{v}'")
           for v in ("0x1p+-1", "-0x1P+-1", "0x1p-+1", "0x1p--1", "0x1p++1", "1e+-1", "1e-+1",
-                    "0x1p+", "0x1p", "1e")),
+                    "0x1p+", "0x1p", "1e", "0xnan", "-0Xinf", "0xinfinity", "0x")),
         (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';', tab or space, not ':'"),
         (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
          "--at: not a list of numbers: '0,5,1' (with --decimal-comma: 0,5;1,5)"),
