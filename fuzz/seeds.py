@@ -357,6 +357,8 @@ def csv_seeds():
                                       comma=True),
         "digit-grouping": table('0,"1,234.5"\n1,2\n'),
         "trailing-separator": table("0,1,\n2,3,\n"),
+        "empty-records": table('x,y\n0,1\n1,2\n,\n\n"",""\n,,\n', block=4),
+        "empty-record-inside": table("0,1\n,\n1,2\n"),
         "out-of-order": table("2,1\n1,2\nnan,3\n0,4\n"),
         "steps": table("0,0\n1,5\n1,7\n2,9\n1,3\n"),
         "one-point": table("x,y\n5,6\n"),

@@ -425,6 +425,11 @@ int read_tables(const options& opt, std::vector<csvtable>& tables) {
         std::string error;
         if (!read_csv(path, opt.format, table, error)) return input_error(error);
         if (name) table.name = *name;
+        if (table.empty_records > 0 && !opt.quiet)
+            report(table.path + ": " + std::to_string(table.empty_records) +
+                   (table.empty_records == 1 ? " empty record" : " empty records") +
+                   " at the end passed over (from line " + std::to_string(table.first_empty_line) +
+                   ")");
         tables.push_back(std::move(table));
     }
     return exit_ok;

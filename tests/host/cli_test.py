@@ -162,6 +162,40 @@ class errors(Scratch):
                     self.assertTrue(result.stderr.startswith("zantrix-eval: "), result.stderr)
                     self.assertEqual(result.stdout, "")
 
+    def test_empty_records_at_the_end(self):
+        # Blank rows of a spreadsheet (',' alone) after the last point are
+        # passed over, with a note; elsewhere, or beside a number, they are
+        # an error naming the line.
+        # options, file content, exit code, standard error
+        cases = [
+            ([], "x,y\n0,1\n1,2\n,\n,\n", 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 4)\n"),
+            ([], '0,1\r\n1,2\r\n,\r\n\r\n"",""\r\n# end\n', 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 3)\n"),
+            (["--separator", ";"], "0;1\n;\n", 0,
+             "zantrix-eval: t.csv: 1 empty record at the end passed over (from line 2)\n"),
+            (["--columns", "1,3"], "0,a,1\n1,b,2\n,,\n,,,,\n", 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 3)\n"),
+            (["--quiet"], "0,1\n,\n", 0, ""),
+            ([], "0,1\n,\n1,2\n", 1, "zantrix-eval: t.csv:2: a record of empty fields before more "
+             "points (only those after the last point are passed over)\n"),
+            ([], "0,1\n,\n,\nx\n", 1, "zantrix-eval: t.csv:2: a record of empty fields before more "
+             "points"),
+            ([], "0,1\n5,\n,\n", 1, "zantrix-eval: t.csv:2: y is not a number: ''\n"),
+            ([], "0,1\n,5\n", 1, "zantrix-eval: t.csv:2: x is not a number: ''\n"),
+            ([], ",\n,\n", 1, "zantrix-eval: t.csv:2: no points\n"),
+            # A first record of empty fields is a header, as it always was.
+            ([], ",\n0,1\n1,2\n", 0, ""),
+        ]
+        for args, content, code, stderr in cases:
+            with self.subTest(args=args, content=content):
+                self.table("t.csv", content)
+                result = self.run_eval(*args, "t.csv", "--at", "0.5")
+                self.assertExit(result, code)
+                self.assertEqual(result.stderr if code == 0 else result.stderr[:len(stderr)], stderr)
+                if code == 0:
+                    self.assertEqual(len(evaluations(result.stdout)), 1)
+
     def test_files_that_cannot_be_read_say_why(self):
         os.mkdir(os.path.join(self.dir, "tables"))
         for path, fragment in (("nope.csv", "nope.csv: cannot open file: No such file or directory"),
