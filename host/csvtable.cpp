@@ -244,6 +244,9 @@ std::string take_record(const csvsplitter& split, std::string_view shown, const 
         return number_problem(xbad, xbad ? xs : ys, fields[xbad ? st.xi : st.yi], shown, format);
     }
     if (auto problem = order_problem(x, table, format, st); !problem.empty()) return problem;
+    if (table.x.size() >= format.max_points)
+        return "more than " + std::to_string(format.max_points) +
+               " points, the most a table can hold";
     table.x.push_back(x);
     table.y.push_back(y);
     return {};

@@ -4,6 +4,7 @@
 
 #include "bigmem.h"
 #include "lineio.h"
+#include "zantrix.h"
 
 #include <cstddef>
 #include <string>
@@ -35,6 +36,8 @@ struct csvformat {
     csvcolumn x{1, {}};
     csvcolumn y{2, {}};
     csvorder order = csvorder::ascending;
+    // The most points a table may have: as many as the library holds.
+    std::size_t max_points = ZANTRIX_MAX_POINTS;
 };
 
 struct csvtable {

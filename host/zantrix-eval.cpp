@@ -35,6 +35,7 @@ constexpr int exit_usage = 2;
 #define ZANTRIX_TEXT(n) #n
 #define ZANTRIX_NUMBER_TEXT(n) ZANTRIX_TEXT(n)
 #define tables_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_TABLES)
+#define points_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_POINTS)
 
 const char usage_head[] =
     "usage: zantrix-eval [OPTIONS] [--name NAME] FILE.csv... [--at X[,X...]]...\n"
@@ -69,7 +70,8 @@ const char usage_tail[] =
     "  1   bad input or output: a file that cannot be read or is malformed\n"
     "      (abscissae out of order among them), a bad abscissa on standard\n"
     "      input, a library that cannot be loaded, more than " tables_text " tables,\n"
-    "      a failed write, no memory left\n"
+    "      a table of more than " points_text " points, a failed write, no memory\n"
+    "      left\n"
     "  2   usage: unknown option, missing or bad value, no files\n"
     "  16  the library could not store a table (its own line on the console)\n";
 
@@ -451,8 +453,14 @@ std::string name_taken(const csvtable& table, const csvtable& earlier) {
 // Registers every table with the library, and says so (# table lines).
 int register_tables(const options& opt, const outputstyle& style, const library& lib,
                     const std::vector<csvtable>& tables, outbuffer& out, registered& reg) {
+    static_assert(ZANTRIX_MAX_POINTS <= INT32_MAX, "a count of points is an int32_t");
     for (size_t t = 0; t < tables.size(); ++t) {
         const auto& table = tables[t];
+        // The reader stops at the limit; beyond it the library would end
+        // the process.
+        if (table.x.size() > ZANTRIX_MAX_POINTS)
+            return input_error(table.path + ": more than " + std::to_string(ZANTRIX_MAX_POINTS) +
+                               " points, the most a table can hold");
         const auto n = static_cast<int32_t>(table.x.size());
         const int32_t number = lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(),
                                             static_cast<int32_t>(table.name.size()));
