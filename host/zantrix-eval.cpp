@@ -8,6 +8,7 @@
 #include "dynlib.h"
 #include "lineio.h"
 #include "numtext.h"
+#include "plottarget.h"
 #include "rawio.h"
 #include "svgplot.h"
 #include "zantrix.h"
@@ -553,11 +554,30 @@ int plot_tables(const options& opt, const std::vector<csvtable>& tables, const l
     return exit_ok;
 }
 
+// Refuses a file for the picture that is in use or that it did not write,
+// before anything is read or written.
+int check_plot(const options& opt) {
+    std::vector<std::string> inputs;
+    for (const auto& file : opt.files)
+        inputs.push_back(file.path);
+    const plottarget target = check_plot_target(opt.plot, inputs, opt.at_lists.empty());
+    switch (target.status) {
+    case plottarget::usable:
+        return exit_ok;
+    case plottarget::refused:
+        return usage_error(target.reason);
+    default:
+        return input_error(target.reason);
+    }
+}
+
 int run(int argc, char** argv) {
     options opt;
     bool done = false;
     if (const int status = parse_args(argc, argv, opt, done); status != exit_ok || done)
         return status;
+    if (!opt.plot.empty())
+        if (const int status = check_plot(opt); status != exit_ok) return status;
     if (is_terminal(stdout_fd)) opt.line_buffered = true;
     const outputstyle style{opt.csv, opt.decimal_comma};
 

@@ -19,6 +19,7 @@ import re
 import resource
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -892,6 +893,111 @@ class plot(Scratch):
         result = self.run_eval("ramp.csv", "--at", "1", "--plot", "no/such/dir/out.svg")
         self.assertExit(result, 1, "no/such/dir/out.svg: cannot write the plot")
 
+    def files(self):
+        """Every file below the scratch folder, with its bytes."""
+        found = {}
+        for top, _, names in os.walk(self.dir):
+            for name in names:
+                path = os.path.join(top, name)
+                with open(path, "rb") as f:
+                    found[os.path.relpath(path, self.dir)] = f.read()
+        return found
+
+    def test_plot_never_overwrites_another_file(self):
+        # The picture never lands on a table it reads (however the name is
+        # spelt), on a standard stream, or on a file it did not write: all
+        # refused before anything is read or written.
+        self.table("a.csv", RAMP)
+        self.table("b.csv", RAMP)
+        self.table("notes.txt", "my notes\n")
+        os.mkdir(os.path.join(self.dir, "sub"))
+        self.plot("b.csv")
+        self.table("other.svg", '<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="10">\n  <title>Mine</title>\n</svg>\n')
+        self.table("cut.svg", '<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="')
+        os.link(os.path.join(self.dir, "out.svg"), os.path.join(self.dir, "linked.csv"))
+        os.symlink("a.csv", os.path.join(self.dir, "a-link.svg"))
+        own = "the picture needs a file of its own"
+        foreign = "exists and is not a picture zantrix-eval wrote; it is left as it is"
+        # arguments, message
+        cases = [
+            (["--plot", "a.csv", "b.csv", "--at", "0.5"], f"--plot: 'a.csv' {foreign}"),
+            (["a.csv", "--at", "0.5", "--plot", "a.csv"], f"--plot: 'a.csv' is also the table file 'a.csv'; {own}"),
+            (["a.csv", "--plot", "sub/../a.csv", "--at", "0.5"], f"--plot: 'sub/../a.csv' is also the table file 'a.csv'"),
+            (["b.csv", os.path.join(self.dir, "a.csv"), "--plot", "a-link.svg", "--at", "1"], "is also the table file"),
+            (["linked.csv", "--at", "1", "--plot", "out.svg"], f"--plot: 'out.svg' is also the table file 'linked.csv'; {own}"),
+            (["b.csv", "--at", "1", "--plot", "notes.txt"], f"--plot: 'notes.txt' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "other.svg"], f"--plot: 'other.svg' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "cut.svg"], f"--plot: 'cut.svg' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "sub"], "--plot: 'sub' is a directory"),
+        ]
+        before = self.files()
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = self.run_eval(*args)
+                self.assertExit(result, 2, message)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(self.files(), before)
+        # Standard input, when a table or the abscissae come from it, and
+        # standard output are files too.
+        for args, stream in ((["-", "--at", "1"], "input"), (["b.csv"], "input"),
+                             (["b.csv", "--at", "1"], "output")):
+            with self.subTest(args=args, stream=stream), \
+                    open(os.path.join(self.dir, "out.svg"), "rb" if stream == "input" else "ab") as f:
+                streams = {"stdin": f} if stream == "input" else {"stdout": f}
+                result = subprocess.run([EVAL, *args, "--plot", "out.svg"], cwd=self.dir, timeout=60,
+                                        stderr=subprocess.PIPE, **streams)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"--plot: 'out.svg' is also standard {stream}; {own}".encode(),
+                              result.stderr)
+                self.assertEqual(self.files(), before)
+
+    def test_plot_replaces_a_picture_of_its_own(self):
+        # A picture it wrote, by this version or an older one (title not
+        # indented), saved with CRLF, or an empty file, is replaced whole
+        # through a file beside it: no other file is left, the mode stays.
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        older = ('<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
+                 'width="720" height="380" viewBox="0 0 720 380" font-family="DejaVu Sans, Arial, '
+                 'Helvetica, sans-serif">\n<title>Zantrix lookup tables</title>\n</svg>\n')
+        for name, content in (("out.svg", None), ("older.svg", older),
+                              ("crlf.svg", older.replace("\n", "\r\n")), ("empty.svg", "")):
+            with self.subTest(name=name):
+                if content is None:
+                    self.plot("flat.csv")
+                else:
+                    self.table(name, content)
+                path = os.path.join(self.dir, name)
+                os.chmod(path, 0o640)
+                result = self.run_eval("ramp.csv", "--at", "1", "--plot", name)
+                self.assertExit(result, 0, f"plot written to {name}")
+                self.assertEqual(os.stat(path).st_mode & 0o777, 0o640)
+                titles = [t.text for t in ET.parse(path).getroot().iter(SVG + "text")
+                          if t.get("class") == "title"]
+                self.assertEqual(titles, ["table 1: ramp (3 points)"])
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["crlf.svg", "empty.svg", "flat.csv", "older.svg", "out.svg", "ramp.csv"])
+        # Through a symbolic link the file it names is replaced; a device is
+        # written as before.
+        os.symlink("out.svg", os.path.join(self.dir, "latest.svg"))
+        self.assertExit(self.run_eval("flat.csv", "--at", "1", "--plot", "latest.svg"), 0)
+        self.assertTrue(os.path.islink(os.path.join(self.dir, "latest.svg")))
+        self.assertIn("flat (2 points)", open(os.path.join(self.dir, "out.svg"), encoding="utf-8").read())
+        self.assertExit(self.run_eval("flat.csv", "--at", "1", "--plot", "/dev/null"), 0)
+
+    def test_failed_plot_keeps_the_old_picture(self):
+        # A write that fails (here: beyond a file size limit) leaves the old
+        # picture whole and no file of its own behind.
+        self.table("ramp.csv", RAMP)
+        self.plot("ramp.csv")
+        before = self.files()
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        result = self.run_eval("ramp.csv", "--at", "1,2,3", "--plot", "out.svg", preexec_fn=limit)
+        self.assertExit(result, 1, "out.svg: cannot write the plot: File too large")
+        self.assertEqual(self.files(), before)
+
 
 class text(Scratch):
     """Names, files and folders beyond ASCII: arguments, file names and the
@@ -913,6 +1019,15 @@ class text(Scratch):
          ["zantrix-eval: 缺.csv: cannot open file: No such file or directory"], []),
         (["ramp.csv", "--at", "1", "--plot", "图 Ω.svg"], 0,
          ["ramp, 1, 10", "zantrix-eval: plot written to 图 Ω.svg"], ["图 Ω.svg"]),
+        # Its own picture is replaced; a table, however it is named, and any
+        # other file are not (the names compared as the files they are; the
+        # messages, longer than a console's line, are checked elsewhere).
+        (["密度.csv", "--at", "2", "--plot", "图 Ω.svg"], 0,
+         ["密度, 2, 20", "zantrix-eval: plot written to 图 Ω.svg"], ["图 Ω.svg"]),
+        (["图 Ω.svg", "--at", "1", "--plot", "Ordner äΩ/../图 Ω.svg"], 2,
+         ["Try 'zantrix-eval --help'."], ["图 Ω.svg"]),
+        (["ramp.csv", "--at", "1", "--plot", "密度.csv"], 2, ["Try 'zantrix-eval --help'."],
+         ["密度.csv"]),
         (["--lib", "Bibliothek Ω/" + LIBRARY, "ramp.csv", "--at", "2"], 0, ["ramp, 2, 20"], []),
     ]
 
@@ -972,6 +1087,11 @@ class text(Scratch):
                         self.assertIn(line, output)
                     for f in files:
                         self.assertTrue(os.path.exists(os.path.join(top, f)), os.listdir(top))
+                    self.assertEqual([f for f in os.listdir(top) if f.startswith(".")], [])
+            with open(os.path.join(top, "图 Ω.svg"), encoding="utf-8") as f:
+                self.assertIn("table 1: 密度 (3 points)", f.read())
+            with open(os.path.join(top, "密度.csv"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), RAMP)
 
     def test_characters_across_blocks_of_output(self):
         # Lines of 10 bytes: the output's 8 KiB blocks end inside a 'ü'.
