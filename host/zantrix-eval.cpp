@@ -73,7 +73,8 @@ const char usage_tail[] =
     "      input, a library that cannot be loaded, more than " tables_text " tables,\n"
     "      a table of more than " points_text " points, a failed write, no memory\n"
     "      left\n"
-    "  2   usage: unknown option, missing or bad value, no files\n"
+    "  2   usage: unknown option, missing or bad value, no files, a --plot\n"
+    "      file that is in use or that zantrix-eval did not write\n"
     "  16  the library could not store a table (its own line on the console)\n";
 
 struct source {
@@ -175,7 +176,8 @@ const optionspec option_table[] = {
      "for use as a co-process"},
     {"--plot", nullptr, "FILE.svg", set_plot, nullptr,
      "draw every table: its points, interpolated lines, the\n"
-     "extrapolated ends (dashed) and the values asked for"},
+     "extrapolated ends (dashed) and the values asked for. A file\n"
+     "that is there is replaced only if zantrix-eval wrote it"},
     {"--plot-overlay", nullptr, nullptr, nullptr, &options::plot_overlay,
      "draw all tables in one panel, with a legend of tables"},
     {"--plot-size", nullptr, "WxH", set_plot_size, nullptr,

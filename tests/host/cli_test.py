@@ -382,7 +382,7 @@ class usage(Scratch):
                              "--csv", "--quiet",
                              "--line-buffered", "--separator", "--decimal-comma", "--version",
                              "--columns", "--sort", "--unordered", "--at '0,5;2'", "examples:",
-                             "exit codes"):
+                             "exit codes", "replaced only if zantrix-eval wrote it"):
                     self.assertIn(part, result.stdout)
                 self.assertLessEqual(max(map(len, result.stdout.splitlines())), 79)
                 codes = result.stdout.split("exit codes")[1]
