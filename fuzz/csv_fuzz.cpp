@@ -119,7 +119,7 @@ void table_reader(const uint8_t* data, std::size_t size) {
     static constexpr char separators[] = {',', ';', '\t', blank_separator};
     csvformat format;
     format.separator = separators[options & 3];
-    if ((options & 4) != 0 && format.separator != ',') format.decimal = ',';
+    if ((options & 4) != 0) format.decimal = ',';
     if ((options & 8) != 0) {
         format.columns_given = true;
         format.x = column(columns & 15);

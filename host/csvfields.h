@@ -38,6 +38,7 @@ class csvsplitter {
         if (!owned_.empty()) owned_.clear();
         count_ = 0;
         ends_empty_ = false;
+        filled_ = false;
         if (!error_.empty()) error_.clear();
         return (separator_ != blank_separator && split_two(line)) || scan(line, 0, false);
     }
@@ -50,6 +51,9 @@ class csvsplitter {
     // Whether the last field is empty and unquoted, as from a line that
     // ends in a separator.
     bool ends_empty() const { return ends_empty_; }
+    // Whether every field, kept or not, is empty (quoted or not), as in
+    // the ',' alone that a spreadsheet writes for a blank row.
+    bool all_empty() const { return count_ > 0 && !filled_; }
     // What is wrong with the record ("" when nothing): text after a
     // closing quote.
     const std::string& error() const { return error_; }
@@ -62,6 +66,7 @@ class csvsplitter {
         if (count_ < keep_) fields_.push_back(field);
         ++count_;
         ends_empty_ = !quoted_field && field.empty();
+        filled_ = filled_ || !field.empty();
     }
     void hold(std::string_view line);
     std::size_t skip_blanks(std::string_view line, std::size_t p) const;
@@ -72,6 +77,7 @@ class csvsplitter {
     std::vector<std::string_view> fields_;
     std::size_t count_ = 0;
     bool ends_empty_ = false;
+    bool filled_ = false; // a field so far is not empty
     std::string error_;
     std::deque<std::string> owned_; // fields that are not a slice of a line
     std::string partial_;           // a quoted field's text, when it is copied

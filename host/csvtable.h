@@ -4,6 +4,7 @@
 
 #include "bigmem.h"
 #include "lineio.h"
+#include "zantrix.h"
 
 #include <cstddef>
 #include <string>
@@ -35,6 +36,8 @@ struct csvformat {
     csvcolumn x{1, {}};
     csvcolumn y{2, {}};
     csvorder order = csvorder::ascending;
+    // The most points a table may have: as many as the library holds.
+    std::size_t max_points = ZANTRIX_MAX_POINTS;
 };
 
 struct csvtable {
@@ -44,12 +47,18 @@ struct csvtable {
     std::string yheader;
     bigvector<double> x;
     bigvector<double> y;
+    // Records of empty fields after the last point (a spreadsheet's blank
+    // rows), passed over as blank lines are, and the line of the first.
+    long empty_records = 0;
+    long first_empty_line = 0;
 };
 
 // Reads `path` ("-": standard input) into `table`; a table needs at least
-// one point. On failure returns false with "path:line: reason" (or "path:
-// reason") in error; the reason names the option to use when the line
-// looks like another CSV dialect, or the points are out of order.
+// one point. Records whose fields are all empty are passed over after the
+// last point (and counted), and refused before another; as the first
+// record they are a header, as any first record of no numbers is. On failure returns false with
+// "path:line: reason" (or "path: reason") in error; the reason names the option to use when the
+// line looks like another CSV dialect, or the points are out of order.
 bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
               std::string& error);
 

@@ -1,5 +1,6 @@
 #include "numtext.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -18,14 +19,36 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
+bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
+
+// Whether the exponent of a number's digits, if it has one, is one sign at
+// most and then a digit. from_chars's hexadecimal reading takes "1p+-1" as
+// 2^-1, where every other reader stops at the second sign.
+bool exponent_well_formed(std::string_view digits, bool hex) {
+    const auto first = digits.empty() ? 0 : static_cast<unsigned char>(digits.front());
+    if (!hex && !std::isdigit(first) && first != '.') return true; // "inf", "nan(...)"
+    const auto mark = digits.find_first_of(hex ? "pP" : "eE");
+    if (mark == std::string_view::npos) return true;
+    std::string_view exponent = digits.substr(mark + 1);
+    if (!exponent.empty() && is_sign(exponent.front())) exponent.remove_prefix(1);
+    return !exponent.empty() && exponent.front() >= '0' && exponent.front() <= '9';
+}
+
 numparse parse_unsigned(std::string_view text, double& value) {
-    if (text.empty() || text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+    if (text.empty() || is_sign(text.front())) return numparse::not_a_number;
     auto format = std::chars_format::general;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2); // from_chars reads hexadecimal without its prefix
         format = std::chars_format::hex;
-        if (text.front() == '-' || text.front() == '+') return numparse::not_a_number;
+        // Digits must follow the prefix: from_chars would read a sign, or
+        // "nan" and "inf" ("0xinf" as infinity).
+        if (!std::isxdigit(static_cast<unsigned char>(text.front())) && text.front() != '.')
+            return numparse::not_a_number;
     }
+    if (!exponent_well_formed(text, format == std::chars_format::hex))
+        return numparse::not_a_number;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, format);
     if (ptr != end) return numparse::not_a_number;
@@ -33,7 +56,39 @@ numparse parse_unsigned(std::string_view text, double& value) {
     return ec == std::errc{} ? numparse::ok : numparse::not_a_number;
 }
 
+// The count of decimal digits `text` starts with.
+std::size_t leading_digits(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n;
+}
+
 } // namespace
+
+bool digit_grouped(std::string_view field) {
+    std::string_view text = trim_blanks(field);
+    if (!text.empty() && is_sign(text.front())) text.remove_prefix(1);
+    const std::size_t lead = leading_digits(text);
+    if (lead == 0 || lead > 3) return false;
+    text.remove_prefix(lead);
+    // Groups of three digits, each after the same mark.
+    char mark = '\0';
+    int groups = 0;
+    while (text.size() >= 4 &&
+           (groups == 0 ? std::string_view(",. '").find(text[0]) != std::string_view::npos
+                        : text[0] == mark)) {
+        if (leading_digits(text.substr(1)) != 3) break;
+        mark = text[0];
+        ++groups;
+        text.remove_prefix(4);
+    }
+    if (groups == 0) return false;
+    if (text.empty()) return groups > 1 || mark == '\'';
+    // Then the decimal part, after the other mark.
+    if ((text[0] != '.' && text[0] != ',') || text[0] == mark) return false;
+    return leading_digits(text.substr(1)) == text.size() - 1;
+}
 
 numparse parse_number(std::string_view field, double& value, char decimal) {
     std::string_view text = trim_blanks(field);

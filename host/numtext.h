@@ -21,6 +21,16 @@ enum class numparse {
 // decimal mark (',' for European exports: "1,5").
 numparse parse_number(std::string_view field, double& value, char decimal = '.');
 
+// Whether `field` is a number written with digit grouping, which
+// parse_number does not read: "1,234.5", "1.234,5", "1,234,567",
+// "1 234,5", "1'234". A lone group ("1,234") is left out: it may be a
+// decimal comma.
+bool digit_grouped(std::string_view field);
+
+// What to say of such a field, after its message.
+constexpr char digit_grouping_note[] =
+    "; digit grouping (1,234.5 or 1.234,5) is not read: write the numbers without it";
+
 // The longest text format_number writes, with room to spare.
 constexpr std::size_t number_chars = 32;
 

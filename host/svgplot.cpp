@@ -4,7 +4,7 @@
 #include "numtext.h"
 #include "plotaxis.h"
 #include "plotcurve.h"
-#include "rawio.h"
+#include "replacefile.h"
 #include "svgwriter.h"
 #include "textwidth.h"
 
@@ -876,7 +876,7 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 const plotlayout& layout, std::string& error) {
     std::string why;
-    if (write_file(path, render_plot(series, layout), why)) return true;
+    if (replace_file(path, render_plot(series, layout), why)) return true;
     error = path + ": cannot write the plot: " + why;
     return false;
 }

@@ -41,8 +41,9 @@ std::string layout_problem(const plotlayout& layout, std::size_t tables);
 // The whole SVG document for `series`.
 std::string render_plot(const std::vector<plotseries>& series, const plotlayout& layout = {});
 
-// Writes render_plot(series, layout) to `path`; on failure returns false
-// with a readable reason in error.
+// Writes render_plot(series, layout) to `path`, in place of the file
+// there only once the new one is whole (see replace_file); on failure
+// returns false with a readable reason in error.
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 const plotlayout& layout, std::string& error);
 

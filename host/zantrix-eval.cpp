@@ -8,6 +8,7 @@
 #include "dynlib.h"
 #include "lineio.h"
 #include "numtext.h"
+#include "plottarget.h"
 #include "rawio.h"
 #include "svgplot.h"
 #include "zantrix.h"
@@ -35,6 +36,7 @@ constexpr int exit_usage = 2;
 #define ZANTRIX_TEXT(n) #n
 #define ZANTRIX_NUMBER_TEXT(n) ZANTRIX_TEXT(n)
 #define tables_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_TABLES)
+#define points_text ZANTRIX_NUMBER_TEXT(ZANTRIX_MAX_POINTS)
 
 const char usage_head[] =
     "usage: zantrix-eval [OPTIONS] [--name NAME] FILE.csv... [--at X[,X...]]...\n"
@@ -69,8 +71,10 @@ const char usage_tail[] =
     "  1   bad input or output: a file that cannot be read or is malformed\n"
     "      (abscissae out of order among them), a bad abscissa on standard\n"
     "      input, a library that cannot be loaded, more than " tables_text " tables,\n"
-    "      a failed write, no memory left\n"
-    "  2   usage: unknown option, missing or bad value, no files\n"
+    "      a table of more than " points_text " points, a failed write, no memory\n"
+    "      left\n"
+    "  2   usage: unknown option, missing or bad value, no files, a --plot\n"
+    "      file that is in use or that zantrix-eval did not write\n"
     "  16  the library could not store a table (its own line on the console)\n";
 
 struct source {
@@ -150,9 +154,10 @@ const optionspec option_table[] = {
      "or space for any run of blanks and tabs"},
     {"--decimal-comma", nullptr, nullptr, nullptr, &options::decimal_comma,
      "numbers are written 1,5: in the CSV files (with --separator\n"
-     "';', tab or space), on standard input and in --at, whose\n"
-     "values are then apart by ';' (--at '0,5;2'); the output has\n"
-     "decimal commas and ';' between its fields"},
+     "';', tab or space, or quoted between commas: 0,\"1,5\"), on\n"
+     "standard input and in --at, whose values are then apart by\n"
+     "';' (--at '0,5;2'); the output has decimal commas and ';'\n"
+     "between its fields"},
     {"--sort", nullptr, nullptr, nullptr, &options::sort,
      "sort each table by x (points of equal x keep their file\n"
      "order)"},
@@ -171,7 +176,8 @@ const optionspec option_table[] = {
      "for use as a co-process"},
     {"--plot", nullptr, "FILE.svg", set_plot, nullptr,
      "draw every table: its points, interpolated lines, the\n"
-     "extrapolated ends (dashed) and the values asked for"},
+     "extrapolated ends (dashed) and the values asked for. A file\n"
+     "that is there is replaced only if zantrix-eval wrote it"},
     {"--plot-overlay", nullptr, nullptr, nullptr, &options::plot_overlay,
      "draw all tables in one panel, with a legend of tables"},
     {"--plot-size", nullptr, "WxH", set_plot_size, nullptr,
@@ -283,13 +289,24 @@ int write_error(int error) {
     return input_error(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
+// What the picture's options say together.
+int finish_plot_args(options& opt) {
+    if (opt.plot.empty())
+        for (const auto& [given, name] : {std::pair{opt.plot_overlay, "--plot-overlay"},
+                                          std::pair{opt.plot_layout.width > 0, "--plot-size"}})
+            if (given)
+                return usage_error(std::string(name) +
+                                   " is for the picture of --plot FILE.svg, which is not given");
+    opt.plot_layout.overlay = opt.plot_overlay;
+    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
+        return usage_error(problem);
+    return exit_ok;
+}
+
 // What the options say together, once all are read.
 int finish_args(options& opt) {
-    if (opt.decimal_comma) {
-        if (opt.format.separator == ',')
-            return usage_error("--decimal-comma needs --separator ';', tab or space");
-        opt.format.decimal = ',';
-    }
+    // With ',' between fields, a number with a decimal comma is quoted.
+    if (opt.decimal_comma) opt.format.decimal = ',';
     if (opt.sort && opt.unordered) return usage_error("--sort and --unordered exclude each other");
     opt.format.order = opt.sort        ? csvorder::sort
                        : opt.unordered ? csvorder::unordered
@@ -307,10 +324,7 @@ int finish_args(options& opt) {
     if (from_stdin > 1) return usage_error("only one table can come from standard input ('-')");
     if (from_stdin == 1 && opt.at_lists.empty())
         return usage_error("a table from standard input ('-') needs its abscissae from --at");
-    opt.plot_layout.overlay = opt.plot_overlay;
-    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
-        return usage_error(problem);
-    return exit_ok;
+    return finish_plot_args(opt);
 }
 
 // Returns exit_ok, or the exit code after printing why (--help and
@@ -416,16 +430,40 @@ int read_tables(const options& opt, std::vector<csvtable>& tables) {
         std::string error;
         if (!read_csv(path, opt.format, table, error)) return input_error(error);
         if (name) table.name = *name;
+        if (table.empty_records > 0 && !opt.quiet)
+            report(table.path + ": " + std::to_string(table.empty_records) +
+                   (table.empty_records == 1 ? " empty record" : " empty records") +
+                   " at the end passed over (from line " + std::to_string(table.first_empty_line) +
+                   ")");
         tables.push_back(std::move(table));
     }
     return exit_ok;
 }
 
+// Why `table` cannot be registered beside `earlier`, which the library
+// took for the same name.
+std::string name_taken(const csvtable& table, const csvtable& earlier) {
+    const std::string head =
+        table.path + ": table name '" + table.name + "' is already taken by " + earlier.path;
+    if (table.name == earlier.name) return head + " (give another with --name)";
+    // Names that differ as given: only part of each counts.
+    return head + " ('" + earlier.name + "'): names count on their first " +
+           std::to_string(ZANTRIX_NAME_BYTES) +
+           " bytes, without leading or trailing blanks; give another with --name NAME before "
+           "the file";
+}
+
 // Registers every table with the library, and says so (# table lines).
 int register_tables(const options& opt, const outputstyle& style, const library& lib,
                     const std::vector<csvtable>& tables, outbuffer& out, registered& reg) {
+    static_assert(ZANTRIX_MAX_POINTS <= INT32_MAX, "a count of points is an int32_t");
     for (size_t t = 0; t < tables.size(); ++t) {
         const auto& table = tables[t];
+        // The reader stops at the limit; beyond it the library would end
+        // the process.
+        if (table.x.size() > ZANTRIX_MAX_POINTS)
+            return input_error(table.path + ": more than " + std::to_string(ZANTRIX_MAX_POINTS) +
+                               " points, the most a table can hold");
         const auto n = static_cast<int32_t>(table.x.size());
         const int32_t number = lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(),
                                             static_cast<int32_t>(table.name.size()));
@@ -433,13 +471,10 @@ int register_tables(const options& opt, const outputstyle& style, const library&
             return input_error(table.path + ": table '" + table.name +
                                "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
                                " tables");
-        // The library keys tables by name (leading blanks dropped, cut to 30
-        // bytes): a second file under the same name would replace the first.
+        // The library keys tables by name: a second file under the same
+        // name would replace the first.
         for (size_t u = 0; u < t; ++u)
-            if (reg.numbers[u] == number)
-                return input_error(table.path + ": table name '" + table.name +
-                                   "' is already taken by " + tables[u].path +
-                                   " (give another with --name)");
+            if (reg.numbers[u] == number) return input_error(name_taken(table, tables[u]));
         if (!opt.csv && !opt.quiet)
             out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
                     std::to_string(n) + (n == 1 ? " point" : " points") + " from " +
@@ -475,7 +510,8 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
             return input_error("stdin:" + std::to_string(in.number()) + ": " +
                                (status == numparse::out_of_range ? "does not fit a double: '"
                                                                  : "not a number: '") +
-                               std::string(line) + "'");
+                               std::string(line) + "'" +
+                               (digit_grouped(text) ? digit_grouping_note : ""));
         }
         for (size_t t = 0; t < reg.numbers.size(); ++t)
             print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);
@@ -520,11 +556,30 @@ int plot_tables(const options& opt, const std::vector<csvtable>& tables, const l
     return exit_ok;
 }
 
+// Refuses a file for the picture that is in use or that it did not write,
+// before anything is read or written.
+int check_plot(const options& opt) {
+    std::vector<std::string> inputs;
+    for (const auto& file : opt.files)
+        inputs.push_back(file.path);
+    const plottarget target = check_plot_target(opt.plot, inputs, opt.at_lists.empty());
+    switch (target.status) {
+    case plottarget::usable:
+        return exit_ok;
+    case plottarget::refused:
+        return usage_error(target.reason);
+    default:
+        return input_error(target.reason);
+    }
+}
+
 int run(int argc, char** argv) {
     options opt;
     bool done = false;
     if (const int status = parse_args(argc, argv, opt, done); status != exit_ok || done)
         return status;
+    if (!opt.plot.empty())
+        if (const int status = check_plot(opt); status != exit_ok) return status;
     if (is_terminal(stdout_fd)) opt.line_buffered = true;
     const outputstyle style{opt.csv, opt.decimal_comma};
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of the asan build, all at once, each for
 # ZANTRIX_FUZZ_SECONDS seconds (60 by default), starting from its seed
-# corpus in fuzz/corpus/<target>. Inputs that reach new code are kept in
+# corpus in fuzz/corpus/<target> (with the tokens of fuzz/<target>.dict
+# where there is one). Inputs that reach new code are kept in
 # build/asan/fuzz/<target>/corpus (the committed seeds stay as they are);
 # a finding is written there as crash-*, leak-*, timeout-* or oom-*, with
 # the fuzzer's report in fuzz.log. Prints the executions per target and
@@ -21,8 +22,10 @@ pids=()
 for target in "${targets[@]}"; do
     dir=build/asan/fuzz/$target
     mkdir -p "$dir/corpus"
+    dict=()
+    if [[ -f fuzz/$target.dict ]]; then dict=(-dict="fuzz/$target.dict"); fi
     "build/asan/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$dir/" "$dir/corpus" "fuzz/corpus/$target" >"$dir/fuzz.log" 2>&1 &
+        "${dict[@]}" -artifact_prefix="$dir/" "$dir/corpus" "fuzz/corpus/$target" >"$dir/fuzz.log" 2>&1 &
     pids+=($!)
 done
 

@@ -19,6 +19,7 @@ import re
 import resource
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -131,6 +132,11 @@ class errors(Scratch):
         ("0,1\n1,-1e999\n", 1, "bad.csv:2: y does not fit a double"),
         ("0,1e-400\n1,2\n", 1, "bad.csv:1: y does not fit a double"),
         ("0,1\n1,1e-310\n2,inf\n3,NaN\n4,-Infinity\n", 0, ""),
+        # An exponent takes one sign at most, in hexadecimal as in decimal.
+        ("0,1\n0x1p+-1,2\n", 1, "bad.csv:2: x is not a number: '0x1p+-1'"),
+        ("0,1\n1,0X1P+-1\n", 1, "bad.csv:2: y is not a number: '0X1P+-1'"),
+        ("0,1\n0x1p-1,2\n", 0, ""),
+        ("0,1\n1,0xinf\n", 1, "bad.csv:2: y is not a number: '0xinf'"),
         # Bytes that would act on a terminal, or cut the message, are shown.
         (b"0,1\n1\x00x,2\n", 1, "bad.csv:2: x is not a number: '1\\x00x'"),
         (b"0,1\n\x1b[2J,2\n", 1, "bad.csv:2: x is not a number: '\\x1b[2J'"),
@@ -156,6 +162,40 @@ class errors(Scratch):
                 else:
                     self.assertTrue(result.stderr.startswith("zantrix-eval: "), result.stderr)
                     self.assertEqual(result.stdout, "")
+
+    def test_empty_records_at_the_end(self):
+        # Blank rows of a spreadsheet (',' alone) after the last point are
+        # passed over, with a note; elsewhere, or beside a number, they are
+        # an error naming the line.
+        # options, file content, exit code, standard error
+        cases = [
+            ([], "x,y\n0,1\n1,2\n,\n,\n", 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 4)\n"),
+            ([], '0,1\r\n1,2\r\n,\r\n\r\n"",""\r\n# end\n', 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 3)\n"),
+            (["--separator", ";"], "0;1\n;\n", 0,
+             "zantrix-eval: t.csv: 1 empty record at the end passed over (from line 2)\n"),
+            (["--columns", "1,3"], "0,a,1\n1,b,2\n,,\n,,,,\n", 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 3)\n"),
+            (["--quiet"], "0,1\n,\n", 0, ""),
+            ([], "0,1\n,\n1,2\n", 1, "zantrix-eval: t.csv:2: a record of empty fields before more "
+             "points (only those after the last point are passed over)\n"),
+            ([], "0,1\n,\n,\nx\n", 1, "zantrix-eval: t.csv:2: a record of empty fields before more "
+             "points"),
+            ([], "0,1\n5,\n,\n", 1, "zantrix-eval: t.csv:2: y is not a number: ''\n"),
+            ([], "0,1\n,5\n", 1, "zantrix-eval: t.csv:2: x is not a number: ''\n"),
+            ([], ",\n,\n", 1, "zantrix-eval: t.csv:2: no points\n"),
+            # A first record of empty fields is a header, as it always was.
+            ([], ",\n0,1\n1,2\n", 0, ""),
+        ]
+        for args, content, code, stderr in cases:
+            with self.subTest(args=args, content=content):
+                self.table("t.csv", content)
+                result = self.run_eval(*args, "t.csv", "--at", "0.5")
+                self.assertExit(result, code)
+                self.assertEqual(result.stderr if code == 0 else result.stderr[:len(stderr)], stderr)
+                if code == 0:
+                    self.assertEqual(len(evaluations(result.stdout)), 1)
 
     def test_files_that_cannot_be_read_say_why(self):
         os.mkdir(os.path.join(self.dir, "tables"))
@@ -222,6 +262,7 @@ class errors(Scratch):
             (b"\x1b]0;title\x07\n", "stdin:1: not a number: '\\x1b]0;title\\x07'\n"),
             ("1e999\n", "stdin:1: does not fit a double: '1e999'\n"),
             ("-1e-400\n", "stdin:1: does not fit a double: '-1e-400'\n"),
+            ("0.5\n0x1p+-1\n", "stdin:2: not a number: '0x1p+-1'\n"),
             ("\ufeff1\n".encode("utf-16-le"), "stdin:1: UTF-16 text"),
         ]
         for stdin, fragment in cases:
@@ -258,12 +299,21 @@ class errors(Scratch):
         self.table("ramp.csv", RAMP)
         self.table("b/ramp.csv", RAMP)
         long = "n" * 30
-        for args in (["ramp.csv", "b/ramp.csv"],
-                     ["--name", "a", "ramp.csv", "--name", " a", "b/ramp.csv"],
-                     ["--name", long + "1", "ramp.csv", "--name", long + "2", "b/ramp.csv"]):
+        taken = "is already taken by ramp.csv"
+        why = (": names count on their first 30 bytes, without leading or trailing blanks; give "
+               "another with --name NAME before the file")
+        # arguments, the message (names that differ say why they are one)
+        cases = [(["ramp.csv", "b/ramp.csv"], f"'ramp' {taken} (give another with --name)"),
+                 (["--name", "a", "ramp.csv", "--name", " a", "b/ramp.csv"],
+                  f"b/ramp.csv: table name ' a' {taken} ('a'){why}"),
+                 (["--name", "a", "ramp.csv", "--name", "a  ", "b/ramp.csv"],
+                  f"table name 'a  ' {taken} ('a'){why}"),
+                 (["--name", long + "1", "ramp.csv", "--name", long + "2", "b/ramp.csv"],
+                  f"table name '{long}2' {taken} ('{long}1'){why}")]
+        for args, message in cases:
             with self.subTest(args=args):
                 result = self.run_eval(*args, "--at", "1")
-                self.assertExit(result, 1, "is already taken by ramp.csv (give another with --name)")
+                self.assertExit(result, 1, message)
         result = self.run_eval("ramp.csv", "--name", "other", "b/ramp.csv", "--at", "1")
         self.assertExit(result, 0)
         self.assertEqual([r[0] for r in evaluations(result.stdout)], ["ramp", "other"])
@@ -283,8 +333,12 @@ class usage(Scratch):
         (["ramp.csv", "--plot", ""], "--plot needs a file name"),
         (["ramp.csv", "--lib"], "--lib needs a value"),
         (["ramp.csv", "--at", "1e999"], "--at: not a list of numbers: '1e999'"),
+        # An exponent with two signs, or none of its digits, is no number;
+        # nor is a word after the hexadecimal prefix.
+        *((["ramp.csv", "--at", f"1,{v}"], f"--at: not a list of numbers: '1,{v}'")
+          for v in ("0x1p+-1", "-0x1P+-1", "0x1p-+1", "0x1p--1", "0x1p++1", "1e+-1", "1e-+1",
+                    "0x1p+", "0x1p", "1e", "0xnan", "-0Xinf", "0xinfinity", "0x")),
         (["ramp.csv", "--separator", ":"], "--separator: one of ',', ';', tab or space, not ':'"),
-        (["ramp.csv", "--decimal-comma"], "--decimal-comma needs --separator ';', tab or space"),
         (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
          "--at: not a list of numbers: '0,5,1' (with --decimal-comma: 0,5;1,5)"),
         (["ramp.csv", "--sort", "--unordered"], "--sort and --unordered exclude each other"),
@@ -303,6 +357,11 @@ class usage(Scratch):
           for size in ("0x600", "399x600", "800x199", "20001x600", "800x999999")),
         (["ramp.csv", "ramp.csv", "ramp.csv", "--plot-size", "400x500", "--plot", "p.svg"],
          "--plot-size: 3 tables need a height of at least 552 pixels (--plot-overlay draws them in one panel)"),
+        # The picture's options without the picture.
+        (["ramp.csv", "--at", "1", "--plot-overlay"],
+         "--plot-overlay is for the picture of --plot FILE.svg, which is not given"),
+        (["ramp.csv", "--at", "1", "--plot-size", "800x600"],
+         "--plot-size is for the picture of --plot FILE.svg, which is not given"),
     ]
 
     def test_cases(self):
@@ -323,7 +382,7 @@ class usage(Scratch):
                              "--csv", "--quiet",
                              "--line-buffered", "--separator", "--decimal-comma", "--version",
                              "--columns", "--sort", "--unordered", "--at '0,5;2'", "examples:",
-                             "exit codes"):
+                             "exit codes", "replaced only if zantrix-eval wrote it"):
                     self.assertIn(part, result.stdout)
                 self.assertLessEqual(max(map(len, result.stdout.splitlines())), 79)
                 codes = result.stdout.split("exit codes")[1]
@@ -414,8 +473,8 @@ class evaluation(Scratch):
         cases = [("288.15", "288.15"), ("0.1", "0.1"), ("-2.5", "-2.5"), ("3", "3"),
                  ("1e-310", "1e-310"), ("4.9e-324", "5e-324"), ("1.7976931348623157e308",
                  "1.7976931348623157e+308"), ("0.0001", "1e-04"), ("123456789", "123456789"),
-                 ("0x1.8p1", "3"), ("+7", "7"), ("-0", "-0"), ("inf", "inf"), ("-inf", "-inf"),
-                 ("nan", "nan")]
+                 ("0x1.8p1", "3"), ("0x1p-1", "0.5"), ("0x1P+2", "4"), ("+7", "7"), ("-0", "-0"),
+                 ("inf", "inf"), ("-inf", "-inf"), ("nan", "nan")]
         result = self.run_eval("same.csv", "--at", ",".join(c[0] for c in cases))
         self.assertExit(result, 0)
         lines = result.stdout.splitlines()[1:]
@@ -471,6 +530,10 @@ class evaluation(Scratch):
         (["--separator", "space"], '"x" "y y"\n0 1\n2 3\n', "1", [2.0]),
         (["--separator", "space", "--decimal-comma"], "0 1,5\n1 2,5\n", "0,5;2", [2.0, 3.5]),
         (["--separator", ";", "--decimal-comma"], '"x";"y"\n"0";"1,5"\n"1";"2,5"\n', "0,5", [2.0]),
+        # A spreadsheet's comma-separated export of decimal commas: quoted.
+        (["--decimal-comma"], 'Zeit,Wert\n0,"999,75"\n1,1000\n"2","1000,5"\n', "0,5;1,5",
+         [999.875, 1000.25]),
+        (["--decimal-comma", "--separator", ","], '0,"1,5"\n1,"2,5"\n', "0,5", [2.0]),
         # Order: equal abscissae are a step (the right-hand value at it); --sort
         # keeps equal ones in file order; --unordered is the library's scan.
         ([], "0,0\n1,5\n1,7\n2,9\n", "1,0.5", [7.0, 2.5]),
@@ -521,6 +584,36 @@ class evaluation(Scratch):
         self.table("semi.csv", "0;1\n1;2,5\n")
         result = self.run_eval("--separator", ";", "semi.csv", "--at", "1")
         self.assertExit(result, 1, "semi.csv:2: y is not a number: '2,5'; for decimal commas use --decimal-comma")
+
+    def test_numbers_of_other_locales(self):
+        # Decimal commas name the option that reads them; digit grouping is
+        # refused as what it is.
+        grouping = "; digit grouping (1,234.5 or 1.234,5) is not read: write the numbers without it"
+        # options, file content, message
+        cases = [
+            ([], 'x,y\n0,"999,84"\n', "t.csv:2: y is not a number: '999,84'; for decimal commas use "
+                                    "--decimal-comma"),
+            ([], '0,"1,234.50"\n', f"t.csv:1: y is not a number: '1,234.50'{grouping}"),
+            ([], '"1,234,567",0\n', f"t.csv:1: x is not a number: '1,234,567'{grouping}"),
+            ([], "0,1'234.5\n", f"t.csv:1: y is not a number: '1'234.5'{grouping}"),
+            ([], '0,"a,b"\n', "t.csv:1: y is not a number: 'a,b'\n"),  # not a number either way
+            (["--decimal-comma"], '0,"1.234,50"\n', f"t.csv:1: y is not a number: '1.234,50'{grouping}"),
+            (["--decimal-comma"], '0,"1 234,5"\n', f"t.csv:1: y is not a number: '1 234,5'{grouping}"),
+            (["--decimal-comma", "--separator", ";"], "0;1.234.567\n",
+             f"t.csv:1: y is not a number: '1.234.567'{grouping}"),
+            # Unquoted decimal commas between commas are more fields.
+            (["--decimal-comma"], "0,1,5\n", "t.csv:1: expected 2 columns (x,y), found 3; with "
+             "--decimal-comma and ',' between fields, numbers with a decimal comma are quoted (\"1,5\")"),
+        ]
+        for args, content, message in cases:
+            with self.subTest(args=args, content=content):
+                self.table("t.csv", content)
+                self.assertExit(self.run_eval(*args, "t.csv", "--at", "1"), 1, message)
+        self.table("ramp.csv", RAMP)
+        for args, stdin in (([], "1,234.5\n"), (["--decimal-comma"], "1.234,5\n")):
+            with self.subTest(args=args, stdin=stdin):
+                self.assertExit(self.run_eval(*args, "ramp.csv", stdin=stdin), 1,
+                                f"stdin:1: not a number: '{stdin.strip()}'{grouping}")
 
     def test_other_csv_dialects(self):
         self.table("semi.csv", "x;y\n0;1,5\n1;2,5\n")
@@ -800,6 +893,111 @@ class plot(Scratch):
         result = self.run_eval("ramp.csv", "--at", "1", "--plot", "no/such/dir/out.svg")
         self.assertExit(result, 1, "no/such/dir/out.svg: cannot write the plot")
 
+    def files(self):
+        """Every file below the scratch folder, with its bytes."""
+        found = {}
+        for top, _, names in os.walk(self.dir):
+            for name in names:
+                path = os.path.join(top, name)
+                with open(path, "rb") as f:
+                    found[os.path.relpath(path, self.dir)] = f.read()
+        return found
+
+    def test_plot_never_overwrites_another_file(self):
+        # The picture never lands on a table it reads (however the name is
+        # spelt), on a standard stream, or on a file it did not write: all
+        # refused before anything is read or written.
+        self.table("a.csv", RAMP)
+        self.table("b.csv", RAMP)
+        self.table("notes.txt", "my notes\n")
+        os.mkdir(os.path.join(self.dir, "sub"))
+        self.plot("b.csv")
+        self.table("other.svg", '<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="10">\n  <title>Mine</title>\n</svg>\n')
+        self.table("cut.svg", '<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="')
+        os.link(os.path.join(self.dir, "out.svg"), os.path.join(self.dir, "linked.csv"))
+        os.symlink("a.csv", os.path.join(self.dir, "a-link.svg"))
+        own = "the picture needs a file of its own"
+        foreign = "exists and is not a picture zantrix-eval wrote; it is left as it is"
+        # arguments, message
+        cases = [
+            (["--plot", "a.csv", "b.csv", "--at", "0.5"], f"--plot: 'a.csv' {foreign}"),
+            (["a.csv", "--at", "0.5", "--plot", "a.csv"], f"--plot: 'a.csv' is also the table file 'a.csv'; {own}"),
+            (["a.csv", "--plot", "sub/../a.csv", "--at", "0.5"], f"--plot: 'sub/../a.csv' is also the table file 'a.csv'"),
+            (["b.csv", os.path.join(self.dir, "a.csv"), "--plot", "a-link.svg", "--at", "1"], "is also the table file"),
+            (["linked.csv", "--at", "1", "--plot", "out.svg"], f"--plot: 'out.svg' is also the table file 'linked.csv'; {own}"),
+            (["b.csv", "--at", "1", "--plot", "notes.txt"], f"--plot: 'notes.txt' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "other.svg"], f"--plot: 'other.svg' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "cut.svg"], f"--plot: 'cut.svg' {foreign}"),
+            (["b.csv", "--at", "1", "--plot", "sub"], "--plot: 'sub' is a directory"),
+        ]
+        before = self.files()
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = self.run_eval(*args)
+                self.assertExit(result, 2, message)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(self.files(), before)
+        # Standard input, when a table or the abscissae come from it, and
+        # standard output are files too.
+        for args, stream in ((["-", "--at", "1"], "input"), (["b.csv"], "input"),
+                             (["b.csv", "--at", "1"], "output")):
+            with self.subTest(args=args, stream=stream), \
+                    open(os.path.join(self.dir, "out.svg"), "rb" if stream == "input" else "ab") as f:
+                streams = {"stdin": f} if stream == "input" else {"stdout": f}
+                result = subprocess.run([EVAL, *args, "--plot", "out.svg"], cwd=self.dir, timeout=60,
+                                        stderr=subprocess.PIPE, **streams)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"--plot: 'out.svg' is also standard {stream}; {own}".encode(),
+                              result.stderr)
+                self.assertEqual(self.files(), before)
+
+    def test_plot_replaces_a_picture_of_its_own(self):
+        # A picture it wrote, by this version or an older one (title not
+        # indented), saved with CRLF, or an empty file, is replaced whole
+        # through a file beside it: no other file is left, the mode stays.
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        older = ('<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
+                 'width="720" height="380" viewBox="0 0 720 380" font-family="DejaVu Sans, Arial, '
+                 'Helvetica, sans-serif">\n<title>Zantrix lookup tables</title>\n</svg>\n')
+        for name, content in (("out.svg", None), ("older.svg", older),
+                              ("crlf.svg", older.replace("\n", "\r\n")), ("empty.svg", "")):
+            with self.subTest(name=name):
+                if content is None:
+                    self.plot("flat.csv")
+                else:
+                    self.table(name, content)
+                path = os.path.join(self.dir, name)
+                os.chmod(path, 0o640)
+                result = self.run_eval("ramp.csv", "--at", "1", "--plot", name)
+                self.assertExit(result, 0, f"plot written to {name}")
+                self.assertEqual(os.stat(path).st_mode & 0o777, 0o640)
+                titles = [t.text for t in ET.parse(path).getroot().iter(SVG + "text")
+                          if t.get("class") == "title"]
+                self.assertEqual(titles, ["table 1: ramp (3 points)"])
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["crlf.svg", "empty.svg", "flat.csv", "older.svg", "out.svg", "ramp.csv"])
+        # Through a symbolic link the file it names is replaced; a device is
+        # written as before.
+        os.symlink("out.svg", os.path.join(self.dir, "latest.svg"))
+        self.assertExit(self.run_eval("flat.csv", "--at", "1", "--plot", "latest.svg"), 0)
+        self.assertTrue(os.path.islink(os.path.join(self.dir, "latest.svg")))
+        self.assertIn("flat (2 points)", open(os.path.join(self.dir, "out.svg"), encoding="utf-8").read())
+        self.assertExit(self.run_eval("flat.csv", "--at", "1", "--plot", "/dev/null"), 0)
+
+    def test_failed_plot_keeps_the_old_picture(self):
+        # A write that fails (here: beyond a file size limit) leaves the old
+        # picture whole and no file of its own behind.
+        self.table("ramp.csv", RAMP)
+        self.plot("ramp.csv")
+        before = self.files()
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        result = self.run_eval("ramp.csv", "--at", "1,2,3", "--plot", "out.svg", preexec_fn=limit)
+        self.assertExit(result, 1, "out.svg: cannot write the plot: File too large")
+        self.assertEqual(self.files(), before)
+
 
 class text(Scratch):
     """Names, files and folders beyond ASCII: arguments, file names and the
@@ -821,6 +1019,15 @@ class text(Scratch):
          ["zantrix-eval: 缺.csv: cannot open file: No such file or directory"], []),
         (["ramp.csv", "--at", "1", "--plot", "图 Ω.svg"], 0,
          ["ramp, 1, 10", "zantrix-eval: plot written to 图 Ω.svg"], ["图 Ω.svg"]),
+        # Its own picture is replaced; a table, however it is named, and any
+        # other file are not (the names compared as the files they are; the
+        # messages, longer than a console's line, are checked elsewhere).
+        (["密度.csv", "--at", "2", "--plot", "图 Ω.svg"], 0,
+         ["密度, 2, 20", "zantrix-eval: plot written to 图 Ω.svg"], ["图 Ω.svg"]),
+        (["图 Ω.svg", "--at", "1", "--plot", "Ordner äΩ/../图 Ω.svg"], 2,
+         ["Try 'zantrix-eval --help'."], ["图 Ω.svg"]),
+        (["ramp.csv", "--at", "1", "--plot", "密度.csv"], 2, ["Try 'zantrix-eval --help'."],
+         ["密度.csv"]),
         (["--lib", "Bibliothek Ω/" + LIBRARY, "ramp.csv", "--at", "2"], 0, ["ramp, 2, 20"], []),
     ]
 
@@ -880,6 +1087,11 @@ class text(Scratch):
                         self.assertIn(line, output)
                     for f in files:
                         self.assertTrue(os.path.exists(os.path.join(top, f)), os.listdir(top))
+                    self.assertEqual([f for f in os.listdir(top) if f.startswith(".")], [])
+            with open(os.path.join(top, "图 Ω.svg"), encoding="utf-8") as f:
+                self.assertIn("table 1: 密度 (3 points)", f.read())
+            with open(os.path.join(top, "密度.csv"), encoding="utf-8") as f:
+                self.assertEqual(f.read(), RAMP)
 
     def test_characters_across_blocks_of_output(self):
         # Lines of 10 bytes: the output's 8 KiB blocks end inside a 'ü'.
