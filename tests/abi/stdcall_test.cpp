@@ -1,10 +1,12 @@
 // 32-bit x86 calling convention of the exports, checked at run time: each
-// export removes its own arguments (20, 8 and 16 bytes), yTable leaves its
-// result on the x87 stack, NewTable and yTableArray theirs in EAX, and
-// results do not depend on the caller's x87 precision.
+// export removes its own arguments (NewTable 20 bytes, yTable 8,
+// yTableArray 16, NewTableColumns 24, yTableColumns 20), yTable leaves its
+// result on the x87 stack, the others theirs in EAX, and results do not
+// depend on the caller's x87 precision.
 #include "fpu.h"
 #include "harness.h"
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -112,6 +114,78 @@ int32_t call_ytablearray(ytablearray_args& a, int32_t& result) {
     return moved;
 }
 
+struct newtablecolumns_args {
+    const double* x;
+    const double* y;
+    const int32_t* n;
+    const int32_t* columns;
+    const char* name;
+    int32_t namelen;
+    void* fn;
+};
+
+// As above for NewTableColumns: six arguments, the result in EAX.
+int32_t call_newtablecolumns(newtablecolumns_args& a, int32_t& result) {
+    int32_t moved;
+    void* p = &a;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-16, %%esp\n\t"
+                     "subl $8, %%esp\n\t"
+                     "pushl 20(%%edx)\n\t"
+                     "pushl 16(%%edx)\n\t"
+                     "pushl 12(%%edx)\n\t"
+                     "pushl 8(%%edx)\n\t"
+                     "pushl 4(%%edx)\n\t"
+                     "pushl 0(%%edx)\n\t"
+                     "call *24(%%edx)\n\t"
+                     "movl %%esi, %%ecx\n\t"
+                     "andl $-16, %%ecx\n\t"
+                     "subl $8, %%ecx\n\t"
+                     "negl %%ecx\n\t"
+                     "addl %%esp, %%ecx\n\t"
+                     "movl %%esi, %%esp\n\t"
+                     : "=c"(moved), "=a"(result), "+d"(p)
+                     :
+                     : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                       "xmm6", "xmm7");
+    return moved;
+}
+
+struct ytablecolumns_args {
+    const double* x;
+    const int32_t* number;
+    const int32_t* count;
+    const int32_t* columns;
+    double* y;
+    void* fn;
+};
+
+// As above for yTableColumns: five arguments, the result in EAX.
+int32_t call_ytablecolumns(ytablecolumns_args& a, int32_t& result) {
+    int32_t moved;
+    void* p = &a;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-16, %%esp\n\t"
+                     "subl $12, %%esp\n\t"
+                     "pushl 16(%%edx)\n\t"
+                     "pushl 12(%%edx)\n\t"
+                     "pushl 8(%%edx)\n\t"
+                     "pushl 4(%%edx)\n\t"
+                     "pushl 0(%%edx)\n\t"
+                     "call *20(%%edx)\n\t"
+                     "movl %%esi, %%ecx\n\t"
+                     "andl $-16, %%ecx\n\t"
+                     "subl $12, %%ecx\n\t"
+                     "negl %%ecx\n\t"
+                     "addl %%esp, %%ecx\n\t"
+                     "movl %%esi, %%esp\n\t"
+                     : "=c"(moved), "=a"(result), "+d"(p)
+                     :
+                     : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
+                       "xmm6", "xmm7");
+    return moved;
+}
+
 using Stdcall = Exports;
 
 TEST_F(Stdcall, EachExportRemovesItsArgumentsOnEveryCall) {
@@ -165,6 +239,56 @@ TEST_F(Stdcall, EachExportRemovesItsArgumentsOnEveryCall) {
     }
 }
 
+TEST_F(Stdcall, TheColumnExportsRemoveTheirArgumentsOnEveryCall) {
+    ASSERT_NE(lib.newtablecolumns, nullptr);
+    ASSERT_NE(lib.ytablecolumns, nullptr);
+    // The worked example: x = 1, 2, 4; columns 10, 20, 40 and 0, -1, 5.
+    const double x[3] = {1, 2, 4};
+    const double y[6] = {10, 20, 40, 0, -1, 5};
+    const int32_t n = 3, two = 2;
+    newtablecolumns_args na{
+        x, y, &n, &two, "cols", 4, reinterpret_cast<void*>(lib.newtablecolumns)};
+    int64_t drift = 0;
+    int32_t number = 0;
+    for (int k = 0; k < 10000; ++k) {
+        drift += call_newtablecolumns(na, number);
+        ASSERT_EQ(number, 1) << "the result must be in EAX";
+    }
+    EXPECT_EQ(drift, 0) << "NewTableColumns must remove 24 bytes per call";
+
+    // Every way out of yTableColumns: counts and widths that evaluate or
+    // write nothing, numbers that denote a table, none, or are null.
+    const double v[3] = {0, 1.5, 5};
+    const double expected[9] = {0, 15, 50, 1, -0.5, 8, -7, -7, -7}; // column 3 untouched
+    const int32_t unknown = 9;
+    for (const int32_t count : {3, 0, -1})
+        for (const int32_t columns : {3, 1, 0})
+            for (const int32_t* which : {static_cast<const int32_t*>(&number), &unknown,
+                                         static_cast<const int32_t*>(nullptr)}) {
+                double out[9];
+                ytablecolumns_args aa{v,        which, &count,
+                                      &columns, out,   reinterpret_cast<void*>(lib.ytablecolumns)};
+                drift = 0;
+                int32_t returned = -1;
+                for (int k = 0; k < 1000; ++k) {
+                    std::fill(std::begin(out), std::end(out), -7.0);
+                    drift += call_ytablecolumns(aa, returned);
+                }
+                const bool writes = count > 0 && columns > 0;
+                EXPECT_EQ(returned, writes && which == &number ? count : 0)
+                    << "the result must be in EAX (count " << count << ", columns " << columns
+                    << ")";
+                EXPECT_EQ(drift, 0) << "yTableColumns must remove 20 bytes per call (count "
+                                    << count << ", columns " << columns << ")";
+                for (int k = 0; k < 9; ++k) {
+                    const bool inside = writes && k < 3 * columns;
+                    const double want = !inside ? -7.0 : which == &number ? expected[k] : 0.0;
+                    EXPECT_EQ(out[k], want)
+                        << "count " << count << ", columns " << columns << ", element " << k;
+                }
+            }
+}
+
 TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
     // Values whose interpolation rounds differently in 64-bit precision.
     std::mt19937_64 rng(3);
@@ -183,10 +307,20 @@ TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
     for (double& v : abscissae)
         v = value(rng) * 0.37;
 
+    // The same ordinates twice as the columns of a second table.
+    std::vector<double> twice = y;
+    twice.insert(twice.end(), y.begin(), y.end());
+    const auto points = static_cast<int32_t>(x.size());
+    const int32_t two = 2;
+    ASSERT_NE(lib.newtablecolumns, nullptr);
+    ASSERT_EQ(lib.newtablecolumns(x.data(), twice.data(), &points, &two, "twice", 5), 2);
+
     // Also counts how often the same formula in x87 arithmetic at that
     // precision would give another double: the data must be sensitive.
-    // yTableArray over all of them under each precision, too.
+    // yTableArray and yTableColumns over all of them under each
+    // precision, too.
     std::vector<std::vector<double>> arrays;
+    std::vector<std::vector<double>> columns;
     auto run = [&](uint16_t cw, int& x87_differs) {
         std::vector<uint64_t> out;
         std::thread t([&] {
@@ -196,6 +330,10 @@ TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
             const int32_t number = 1;
             (void)lib.ytablearray(abscissae.data(), &number, &count, results.data());
             arrays.push_back(results);
+            std::vector<double> both(2 * results.size());
+            const int32_t pair = 2;
+            (void)lib.ytablecolumns(abscissae.data(), &pair, &count, &two, both.data());
+            columns.push_back(both);
             for (const double v : abscissae) {
                 out.push_back(bits(at(v, 1)));
                 const int32_t i = reference_interval(x.data(), 64, v);
@@ -221,6 +359,10 @@ TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
             << "at " << abscissae[k];
         ASSERT_EQ(bits(arrays[0][k]), dbl[k]) << "yTableArray under 64-bit precision";
         ASSERT_EQ(bits(arrays[1][k]), dbl[k]) << "yTableArray under 53-bit precision";
+        for (const size_t column : {size_t{0}, abscissae.size()}) {
+            ASSERT_EQ(bits(columns[0][column + k]), dbl[k]) << "yTableColumns, 64-bit precision";
+            ASSERT_EQ(bits(columns[1][column + k]), dbl[k]) << "yTableColumns, 53-bit precision";
+        }
     }
 }
 

@@ -205,13 +205,13 @@ TEST_F(Columns, OutputShapesAndNumbersThatDenoteNoTable) {
         for (size_t j = 0; j < c.each.size(); ++j)
             for (size_t k = 0; k < rows; ++k) {
                 const uint64_t got = bits(y[j * rows + k]);
-                const double want = c.number == 1 ? values[j][k] : single[k];
                 if (c.each[j] == E::zero)
                     EXPECT_EQ(got, 0u) << c.what << ": column " << j + 1 << ", row " << k;
                 else if (c.each[j] == E::untouched)
                     EXPECT_EQ(got, sentinel) << c.what << ": column " << j + 1 << ", row " << k;
                 else
-                    EXPECT_EQ(got, bits(want)) << c.what << ": column " << j + 1 << ", row " << k;
+                    EXPECT_EQ(got, bits(c.number == 1 ? values[j][k] : single[k]))
+                        << c.what << ": column " << j + 1 << ", row " << k;
             }
         for (size_t k = rows * cols; k < y.size(); ++k)
             ASSERT_EQ(bits(y[k]), sentinel) << c.what << ": written beyond the output";

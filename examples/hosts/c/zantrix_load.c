@@ -2,7 +2,8 @@
  * A C host that loads the Zantrix library at run time (dlopen on POSIX,
  * LoadLibrary on Windows), registers the table 0,1,2 -> 0,10,20 and
  * evaluates it inside, beyond both ends, and under numbers that name no
- * table, one abscissa at a time and then a whole array in one call.
+ * table, one abscissa at a time and then a whole array in one call; then
+ * registers a table of two columns and evaluates both in one call.
  *
  *   cc -I include zantrix_load.c -ldl -o zantrix_load
  *   ./zantrix_load ./libzantrix.so        (zantrix_load.exe zantrix.dll)
@@ -48,8 +49,11 @@ int main(int argc, char** argv) {
     void* new_table_address = lib != NULL ? find_export(lib, "NewTable") : NULL;
     void* y_table_address = lib != NULL ? find_export(lib, "yTable") : NULL;
     void* y_table_array_address = lib != NULL ? find_export(lib, "yTableArray") : NULL;
-    if (new_table_address == NULL || y_table_address == NULL || y_table_array_address == NULL) {
-        fprintf(stderr, "cannot load NewTable, yTable and yTableArray from %s\n", path);
+    void* new_table_columns_address = lib != NULL ? find_export(lib, "NewTableColumns") : NULL;
+    void* y_table_columns_address = lib != NULL ? find_export(lib, "yTableColumns") : NULL;
+    if (new_table_address == NULL || y_table_address == NULL || y_table_array_address == NULL ||
+        new_table_columns_address == NULL || y_table_columns_address == NULL) {
+        fprintf(stderr, "cannot load the five exports of %s\n", path);
         return 1;
     }
     /* The addresses are copied rather than cast: ISO C has no conversion
@@ -57,9 +61,13 @@ int main(int argc, char** argv) {
     zantrix_newtable_fn new_table;
     zantrix_ytable_fn y_table;
     zantrix_ytablearray_fn y_table_array;
+    zantrix_newtablecolumns_fn new_table_columns;
+    zantrix_ytablecolumns_fn y_table_columns;
     memcpy(&new_table, &new_table_address, sizeof new_table);
     memcpy(&y_table, &y_table_address, sizeof y_table);
     memcpy(&y_table_array, &y_table_array_address, sizeof y_table_array);
+    memcpy(&new_table_columns, &new_table_columns_address, sizeof new_table_columns);
+    memcpy(&y_table_columns, &y_table_columns_address, sizeof y_table_columns);
 
     /* Every argument by reference except the name's length. */
     const double x[] = {0.0, 1.0, 2.0};
@@ -93,5 +101,26 @@ int main(int argc, char** argv) {
     for (int k = 0; k < count; ++k)
         printf("%9.3f", values[k]);
     printf("\n");
+
+    /* Two columns of ordinates over the abscissae 1, 2, 4, one column after
+     * the other (ordinate i of column j at wide_y[j * 3 + i]). */
+    const double wide_x[] = {1.0, 2.0, 4.0};
+    const double wide_y[] = {10.0, 20.0, 40.0, 0.0, -1.0, 5.0};
+    const int32_t columns = 2;
+    const int32_t wide = new_table_columns(wide_x, wide_y, &n, &columns, "wide", 4);
+    printf("wide is table %d, 2 columns\n", (int)wide);
+
+    /* Both columns at three abscissae in one call, into a column-major
+     * output: column j of the results at both[j * 3 .. j * 3 + 2]. */
+    const double wide_at[] = {0.0, 1.5, 5.0};
+    double both[6];
+    written = y_table_columns(wide_at, &wide, &count, &columns, both);
+    printf("yTableColumns(0, 1.5, 5) returns %d:\n", (int)written);
+    for (int j = 0; j < columns; ++j) {
+        printf("  column %d:", j + 1);
+        for (int k = 0; k < count; ++k)
+            printf("%9.3f", both[j * count + k]);
+        printf("\n");
+    }
     return 0;
 }
