@@ -53,6 +53,24 @@ inline double fraction(const double* x, size_t hi, double v) {
     return d1 / d2;
 }
 
+// The ends of two intervals as pairs: x(hi-1) of both, then x(hi).
+struct endpairs {
+    valuepair lower, upper;
+};
+inline endpairs ends(const double* a, const size_t* hi) {
+    const double* p = a + (hi[0] - 1);
+    const double* q = a + (hi[1] - 1);
+    return {valuepair{p[0], q[0]}, valuepair{p[1], q[1]}};
+}
+
+// fraction() of two abscissae at once, each lane the scalar operations.
+inline valuepair fractions(const double* x, const size_t* hi, valuepair v) {
+    const endpairs e = ends(x, hi);
+    const valuepair d1 = v - e.lower;
+    const valuepair d2 = e.upper - e.lower;
+    return d1 / d2;
+}
+
 // The intervals and fractions of one part after another, keeping the
 // interval between them as tablesweep does (and with its test, so that a
 // kept interval is used only where it is the scan's).
@@ -146,8 +164,9 @@ template <searchkind kind, class Search> class locator {
                 lockstep<kind>(rec_, v + k, hi + k);
         for (; k < count; ++k)
             hi[k] = search_(v[k]);
-        for (k = 0; k < count; ++k)
-            t[k] = fraction(x_, hi[k], v[k]);
+        for (k = 0; k + 2 <= count; k += 2)
+            storepair(t + k, fractions(x_, hi + k, loadpair(v + k)));
+        if (k < count) t[k] = fraction(x_, hi[k], v[k]);
         kept_.set(x_, y_, top_, hi[count - 1]);
         if (run) {
             const size_t span =
@@ -182,7 +201,13 @@ void runcolumn(const double* col, const located& at, int32_t count, double* to) 
             if (k < n) storedouble(r + k, y0 + t[k] * dy);
             continue;
         }
-        for (int32_t k = 0; k < n; ++k) {
+        int32_t k = 0;
+        for (; k + 2 <= n; k += 2) {
+            const endpairs e = ends(col, hi + k);
+            const valuepair dy = e.upper - e.lower;
+            storepair(r + k, e.lower + loadpair(t + k) * dy);
+        }
+        if (k < n) {
             const double* ys = col + (hi[k] - 1);
             const double y0 = ys[0];
             const double dy = ys[1] - y0;
