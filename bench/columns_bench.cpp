@@ -10,9 +10,11 @@
 //   arrays   yTableArray on 8 one-column tables holding the same columns,
 //            one call each
 //   floor    the lerps with the intervals handed in (worked out before the
-//            clock starts): t once an abscissa, then each column's
-//            y(hi-1) + t * (y(hi) - y(hi-1)) into the same column-major
-//            output, the least any evaluation of the 8 columns pays
+//            clock starts): for a block of 64 abscissae t once each, then
+//            each column's y(hi-1) + t * (y(hi) - y(hi-1)) over the block
+//            into the same column-major output, the least any evaluation
+//            of the 8 columns pays (row by row, all columns of a row
+//            before the next, is slower: the stores go to 8 places)
 //
 // Pairs columns-arrays and columns-floor, at the sizes up to 10^6 points
 // (10^7 would hold 2.4 GB of tables).
@@ -84,15 +86,24 @@ roles passes(const zantrixhost::library& lib, int32_t n, const round& r, double*
         benchmark::DoNotOptimize(out);
     };
     p.floor = [=, &r] {
+        constexpr int32_t block = 64;
         const double* in = r.v.data();
         const int32_t* hi = r.hi.data();
-        for (int32_t k = 0; k < count; ++k) {
-            const int32_t h = hi[k];
-            const double x0 = x[h - 1];
-            const double t = (in[k] - x0) / (x[h] - x0);
+        double t[block];
+        for (int32_t from = 0; from < count; from += block) {
+            const int32_t rows = count - from < block ? count - from : block;
+            for (int32_t k = 0; k < rows; ++k) {
+                const int32_t h = hi[from + k];
+                const double x0 = x[h - 1];
+                t[k] = (in[from + k] - x0) / (x[h] - x0);
+            }
             for (int32_t j = 0; j < column_count; ++j) {
-                const double* c = y + int64_t{j} * n + (h - 1);
-                out[int64_t{j} * count + k] = c[0] + t * (c[1] - c[0]);
+                const double* c = y + int64_t{j} * n - 1;
+                double* o = out + int64_t{j} * count + from;
+                for (int32_t k = 0; k < rows; ++k) {
+                    const int32_t h = hi[from + k];
+                    o[k] = c[h] + t[k] * (c[h + 1] - c[h]);
+                }
             }
         }
         benchmark::DoNotOptimize(out);
