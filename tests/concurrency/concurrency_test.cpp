@@ -1,9 +1,9 @@
-// Concurrent calls. Once tables are registered, yTable and yTableArray may
-// run on many threads at once; NewTable calls may overlap each other, and
-// yTable or yTableArray on one table may overlap NewTable on another. Every result must be the
-// single-threaded one, and under ThreadSanitizer (the tsan preset) the same
-// runs must report no race. The program is portable: the same tests run in
-// every build that can run them, Windows ones included.
+// Concurrent calls. Once tables are registered, yTable, yTableArray and
+// yTableColumns may run on many threads at once; NewTable calls may overlap
+// each other, and an evaluation of one table may overlap NewTable on
+// another. Every result must be the single-threaded one, and under ThreadSanitizer (the tsan
+// preset) the same runs must report no race. The program is portable: the same tests run in every
+// build that can run them, Windows ones included.
 #include "harness.h"
 #include "values.h"
 
@@ -403,11 +403,15 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
 
 TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
     // One writer registers 30 new names in turn, tables of every kind, while
-    // readers poll every number, one abscissa at a time and as arrays: each
-    // result must be 0.0 (not registered yet) or exactly the new table's
-    // value, never one of a record half written. Under ThreadSanitizer a publication without
-    // release and acquire ordering is a race.
+    // readers poll every number, one abscissa at a time, as arrays and as
+    // columns: each result must be 0.0 (not registered yet) or exactly the
+    // new table's value, never one of a record half written. Every third
+    // table has a second column (NewTableColumns). Under ThreadSanitizer a
+    // publication without release and acquire ordering is a race.
+    ASSERT_NE(lib.newtablecolumns, nullptr);
+    ASSERT_NE(lib.ytablecolumns, nullptr);
     std::vector<table> tables;
+    std::vector<table> seconds; // the second columns, as tables of their own
     for (int k = 1; k <= 30; ++k) {
         static const int lengths[] = {1000, 2, 9, 0, 300, 1, 40, 17, 5000, 3};
         const int nx = lengths[k % 10];
@@ -417,13 +421,30 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
             t.y.push_back(k + 1.0 / (i + 1));
         }
         if (k % 4 == 0 && nx >= 6) std::swap(t.x[2], t.x[3]); // the scan
+        table second{t.name, t.x, {}};
+        if (k % 3 == 0)
+            for (const double a : t.y)
+                second.y.push_back(-2 * a);
         tables.push_back(t);
+        seconds.push_back(second);
     }
     const double probes[] = {-40.0, -0.75, 0.0, 0.3, 2.0, 1e4};
     std::vector<std::vector<uint64_t>> expected(30);
+    std::vector<std::vector<uint64_t>> expected2(30);
     for (int k = 0; k < 30; ++k)
-        for (const double v : probes)
+        for (const double v : probes) {
             expected[k].push_back(bits(expected_value(tables[k], v)));
+            if (!seconds[k].y.empty()) expected2[k].push_back(bits(expected_value(seconds[k], v)));
+        }
+    const auto registered = [&](int k) {
+        if (seconds[k].y.empty()) return add(tables[k].name, tables[k].x, tables[k].y);
+        std::vector<double> y = tables[k].y;
+        y.insert(y.end(), seconds[k].y.begin(), seconds[k].y.end());
+        const auto n = static_cast<int32_t>(tables[k].x.size());
+        const int32_t two = 2;
+        return lib.newtablecolumns(tables[k].x.data(), y.data(), &n, &two, tables[k].name.data(),
+                                   static_cast<int32_t>(tables[k].name.size()));
+    };
 
     constexpr int readers = threads - 1;
     startgate start(readers + 1);
@@ -435,7 +456,7 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
     pool.emplace_back([&] {
         start.arrive_and_wait();
         for (int k = 0; k < 30; ++k)
-            if (add(tables[k].name, tables[k].x, tables[k].y) != k + 1) ++misnumbered;
+            if (registered(k) != k + 1) ++misnumbered;
         writing.store(false);
     });
     for (int r = 0; r < readers; ++r)
@@ -460,6 +481,23 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
                     for (size_t p = 0; p < std::size(probes); ++p) {
                         const uint64_t want = returned == count ? expected[number - 1][p] : 0;
                         if (bits(y[p]) != want || (returned != count && (returned != 0 || last)))
+                            ++faults[r];
+                    }
+                    // Columns likewise; a third column, beyond every
+                    // table's, is written only as zeros.
+                    constexpr uint64_t untouched = 0x7FF4DEADBEEF0001;
+                    double cols[3 * std::size(probes)];
+                    std::fill(std::begin(cols), std::end(cols), frombits(untouched));
+                    const int32_t three = 3;
+                    const int32_t got = lib.ytablecolumns(probes, &number, &count, &three, cols);
+                    const bool whole = got == count;
+                    if (!whole && (got != 0 || last)) ++faults[r];
+                    const bool two = !seconds[number - 1].y.empty();
+                    for (size_t p = 0; p < std::size(probes); ++p) {
+                        const uint64_t col2 = two ? expected2[number - 1][p] : untouched;
+                        if (bits(cols[p]) != (whole ? expected[number - 1][p] : 0) ||
+                            bits(cols[count + p]) != (whole ? col2 : 0) ||
+                            bits(cols[2 * count + p]) != (whole ? untouched : 0))
                             ++faults[r];
                     }
                 }
