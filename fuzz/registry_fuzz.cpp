@@ -158,7 +158,7 @@ void newtable(fuzzinput& in, model& m, uint8_t flags, int mode, const std::strin
     auto namecopy = std::make_unique<char[]>(name.size());
     std::memcpy(namecopy.get(), name.data(), name.size());
     auto count = std::make_unique<int32_t>(n);
-    auto width = std::make_unique<int32_t>(ny);
+    auto columncount = std::make_unique<int32_t>(ny);
 
     int32_t number = 0;
     {
@@ -167,7 +167,7 @@ void newtable(fuzzinput& in, model& m, uint8_t flags, int mode, const std::strin
         const double* xs = nulldata && points == 0 ? nullptr : x.get();
         const double* ys = nulldata ? nullptr : y.get();
         const char* named = nullname ? nullptr : namecopy.get();
-        number = columns ? NewTableColumns(xs, ys, count.get(), width.get(), named, namelen)
+        number = columns ? NewTableColumns(xs, ys, count.get(), columncount.get(), named, namelen)
                          : NewTable(xs, ys, count.get(), named, namelen);
         // The first call masks every exception; nothing else may change.
         require((zantrixtest::get_mxcsr() | 0x1F80u) == (before | 0x1F80u),
@@ -251,12 +251,12 @@ void ytablecolumns(const model& m, int mode, const int32_t* number, int32_t colu
     for (size_t k = 0; k < rows * cols; ++k)
         y[k] = inplace && k < rows ? a.v[k] : unwritten;
     auto count = std::make_unique<int32_t>(a.count);
-    auto width = std::make_unique<int32_t>(columns);
+    auto columncount = std::make_unique<int32_t>(columns);
     std::unique_ptr<int32_t> numbercell;
     if (number != nullptr) numbercell = std::make_unique<int32_t>(*number);
     const undermode during(mode);
     const int32_t returned = yTableColumns(inplace ? y.get() : x.get(), numbercell.get(),
-                                           count.get(), width.get(), y.get());
+                                           count.get(), columncount.get(), y.get());
     const bool denotes = m.denotes(number);
     const bool writes = a.count > 0 && columns > 0;
     require(returned == (denotes && writes ? a.count : 0), "yTableColumns's count");
@@ -309,8 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool null = in.byte() % 4 == 0;
             const int32_t number = null ? 0 : in.sbyte();
             if (columns) {
-                const int32_t width = count_from(in.sbyte(), 6);
-                ytablecolumns(m, mode, null ? nullptr : &number, width, abscissae(in), over);
+                const int32_t outcols = count_from(in.sbyte(), 6);
+                ytablecolumns(m, mode, null ? nullptr : &number, outcols, abscissae(in), over);
             } else if (array) {
                 ytablearray(m, mode, null ? nullptr : &number, abscissae(in), inplace);
             } else {
@@ -321,8 +321,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: {
             const auto number = static_cast<int32_t>(static_cast<uint32_t>(in.word(4)));
             if (columns) {
-                const int32_t width = count_from(in.sbyte(), 6);
-                ytablecolumns(m, mode, &number, width, abscissae(in), over);
+                const int32_t outcols = count_from(in.sbyte(), 6);
+                ytablecolumns(m, mode, &number, outcols, abscissae(in), over);
             } else if (array) {
                 ytablearray(m, mode, &number, abscissae(in), inplace);
             } else {
@@ -332,11 +332,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 6: {
             if (columns) {
-                const int32_t width = count_from(in.sbyte(), 6);
+                const int32_t outcols = count_from(in.sbyte(), 6);
                 const arraycall a = abscissae(in);
-                ytablecolumns(m, mode, nullptr, width, a, over);
+                ytablecolumns(m, mode, nullptr, outcols, a, over);
                 for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
-                    ytablecolumns(m, mode, &number, width, a, over);
+                    ytablecolumns(m, mode, &number, outcols, a, over);
                 break;
             }
             if (array) {
