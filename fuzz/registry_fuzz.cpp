@@ -278,6 +278,40 @@ void ytablecolumns(const model& m, int mode, const int32_t* number, int32_t colu
         require(bits(x[k]) == bits(a.v[k]), "yTableColumns wrote the abscissae");
 }
 
+// An evaluation op's arguments after its number: yTable's abscissa, or
+// the array calls' count and abscissae (after yTableColumns's column count).
+struct evalcall {
+    uint8_t op;
+    int mode;
+    int32_t outcols;
+    arraycall a;
+    double v;
+};
+
+evalcall readcall(fuzzinput& in, uint8_t op, int mode) {
+    evalcall c{op, mode, 0, {}, 0.0};
+    const bool array = (op & 32) != 0;
+    const bool columns = !array && (op & 64) != 0;
+    if (columns) c.outcols = count_from(in.sbyte(), 6);
+    if (array || columns)
+        c.a = abscissae(in);
+    else
+        c.v = in.value();
+    return c;
+}
+
+// The op's call for `number` (null: the null number).
+void run(const model& m, const evalcall& c, const int32_t* number) {
+    const bool array = (c.op & 32) != 0;
+    const bool inplace = (c.op & 64) != 0;
+    if (array)
+        ytablearray(m, c.mode, number, c.a, inplace);
+    else if (inplace)
+        ytablecolumns(m, c.mode, number, c.outcols, c.a, (c.op & 8) != 0);
+    else
+        ytable(m, c.mode, number, c.v);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -287,10 +321,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!in.empty()) {
         const uint8_t op = in.byte();
         const int mode = callmode(in, op);
-        const bool array = (op & 32) != 0;
-        const bool inplace = (op & 64) != 0;
-        const bool columns = !array && inplace;
-        const bool over = (op & 8) != 0;
         switch (op % 8) {
         case 0:
         case 1:
@@ -308,48 +338,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: {
             const bool null = in.byte() % 4 == 0;
             const int32_t number = null ? 0 : in.sbyte();
-            if (columns) {
-                const int32_t outcols = count_from(in.sbyte(), 6);
-                ytablecolumns(m, mode, null ? nullptr : &number, outcols, abscissae(in), over);
-            } else if (array) {
-                ytablearray(m, mode, null ? nullptr : &number, abscissae(in), inplace);
-            } else {
-                ytable(m, mode, null ? nullptr : &number, in.value());
-            }
+            run(m, readcall(in, op, mode), null ? nullptr : &number);
             break;
         }
         case 5: {
             const auto number = static_cast<int32_t>(static_cast<uint32_t>(in.word(4)));
-            if (columns) {
-                const int32_t outcols = count_from(in.sbyte(), 6);
-                ytablecolumns(m, mode, &number, outcols, abscissae(in), over);
-            } else if (array) {
-                ytablearray(m, mode, &number, abscissae(in), inplace);
-            } else {
-                ytable(m, mode, &number, in.value());
-            }
+            run(m, readcall(in, op, mode), &number);
             break;
         }
         case 6: {
-            if (columns) {
-                const int32_t outcols = count_from(in.sbyte(), 6);
-                const arraycall a = abscissae(in);
-                ytablecolumns(m, mode, nullptr, outcols, a, over);
-                for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
-                    ytablecolumns(m, mode, &number, outcols, a, over);
-                break;
-            }
-            if (array) {
-                const arraycall a = abscissae(in);
-                ytablearray(m, mode, nullptr, a, inplace);
-                for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
-                    ytablearray(m, mode, &number, a, inplace);
-                break;
-            }
-            const double v = in.value();
-            ytable(m, mode, nullptr, v);
+            const evalcall c = readcall(in, op, mode);
+            run(m, c, nullptr);
             for (int32_t number = -1; number <= zantrix::tablecount.load() + 2; ++number)
-                ytable(m, mode, &number, v);
+                run(m, c, &number);
             break;
         }
         case 7: {

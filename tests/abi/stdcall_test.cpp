@@ -289,79 +289,90 @@ TEST_F(Stdcall, TheColumnExportsRemoveTheirArgumentsOnEveryCall) {
             }
 }
 
-TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
-    // Values whose interpolation rounds differently in 64-bit precision.
+// A table whose interpolation rounds differently in 64-bit precision, as
+// table 1 and, its ordinates twice, as the two columns of table 2; and
+// abscissae over it.
+struct sensitive {
+    std::vector<double> x, y, abscissae;
+};
+
+sensitive sensitive_case() {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> value(-1e3, 1e3);
-    std::vector<double> x(64), y(64);
+    sensitive c{std::vector<double>(64), std::vector<double>(64), std::vector<double>(20000)};
     double at_x = -1e3;
-    for (size_t k = 0; k < x.size(); ++k) {
+    for (size_t k = 0; k < c.x.size(); ++k) {
         at_x += 1 + value(rng) * 1e-3;
-        x[k] = at_x / 3;
-        y[k] = value(rng) / 7;
+        c.x[k] = at_x / 3;
+        c.y[k] = value(rng) / 7;
     }
-    ASSERT_EQ(add("precision", x, y), 1);
-    (void)at(0, 1); // the first call happens here, on this thread
-
-    std::vector<double> abscissae(20000);
-    for (double& v : abscissae)
+    for (double& v : c.abscissae)
         v = value(rng) * 0.37;
+    return c;
+}
 
-    // The same ordinates twice as the columns of a second table.
-    std::vector<double> twice = y;
-    twice.insert(twice.end(), y.begin(), y.end());
-    const auto points = static_cast<int32_t>(x.size());
+// On a thread of its own under x87 control word cw: yTable at each
+// abscissa, yTableArray on table 1 and yTableColumns on table 2 over all of
+// them; and how often the same formula in x87 arithmetic at that precision
+// would give another double than yTable.
+struct underprecision {
+    std::vector<uint64_t> single;
+    std::vector<double> array, columns;
+    int x87_differs = 0;
+};
+
+underprecision evaluate_under(const zantrixhost::library& lib, uint16_t cw, const sensitive& c) {
+    underprecision r;
+    std::thread t([&] {
+        set_x87(cw);
+        const auto count = static_cast<int32_t>(c.abscissae.size());
+        const int32_t one = 1, two = 2;
+        r.array.resize(c.abscissae.size());
+        (void)lib.ytablearray(c.abscissae.data(), &one, &count, r.array.data());
+        r.columns.resize(2 * c.abscissae.size());
+        (void)lib.ytablecolumns(c.abscissae.data(), &two, &count, &two, r.columns.data());
+        for (const double v : c.abscissae) {
+            r.single.push_back(bits(lib.ytable(&v, &one)));
+            const int32_t i = reference_interval(c.x.data(), 64, v);
+            const double* x = c.x.data();
+            const double* y = c.y.data();
+            const long double frac =
+                ((long double)v - x[i - 2]) / ((long double)x[i - 1] - x[i - 2]);
+            const auto wide =
+                static_cast<double>(y[i - 2] + frac * ((long double)y[i - 1] - y[i - 2]));
+            r.x87_differs += bits(wide) != r.single.back();
+        }
+        set_x87(0x037F);
+    });
+    t.join();
+    return r;
+}
+
+TEST_F(Stdcall, ResultsDoNotDependOnTheCallersX87Precision) {
+    const sensitive c = sensitive_case();
+    ASSERT_EQ(add("precision", c.x, c.y), 1);
+    std::vector<double> twice = c.y;
+    twice.insert(twice.end(), c.y.begin(), c.y.end());
+    const auto points = static_cast<int32_t>(c.x.size());
     const int32_t two = 2;
     ASSERT_NE(lib.newtablecolumns, nullptr);
-    ASSERT_EQ(lib.newtablecolumns(x.data(), twice.data(), &points, &two, "twice", 5), 2);
+    ASSERT_EQ(lib.newtablecolumns(c.x.data(), twice.data(), &points, &two, "twice", 5), 2);
+    (void)at(0, 1); // the first call happens here, on this thread
 
-    // Also counts how often the same formula in x87 arithmetic at that
-    // precision would give another double: the data must be sensitive.
-    // yTableArray and yTableColumns over all of them under each
-    // precision, too.
-    std::vector<std::vector<double>> arrays;
-    std::vector<std::vector<double>> columns;
-    auto run = [&](uint16_t cw, int& x87_differs) {
-        std::vector<uint64_t> out;
-        std::thread t([&] {
-            set_x87(cw);
-            std::vector<double> results(abscissae.size());
-            const auto count = static_cast<int32_t>(results.size());
-            const int32_t number = 1;
-            (void)lib.ytablearray(abscissae.data(), &number, &count, results.data());
-            arrays.push_back(results);
-            std::vector<double> both(2 * results.size());
-            const int32_t pair = 2;
-            (void)lib.ytablecolumns(abscissae.data(), &pair, &count, &two, both.data());
-            columns.push_back(both);
-            for (const double v : abscissae) {
-                out.push_back(bits(at(v, 1)));
-                const int32_t i = reference_interval(x.data(), 64, v);
-                const long double frac =
-                    ((long double)v - x[i - 2]) / ((long double)x[i - 1] - x[i - 2]);
-                const auto wide =
-                    static_cast<double>(y[i - 2] + frac * ((long double)y[i - 1] - y[i - 2]));
-                x87_differs += bits(wide) != out.back();
-            }
-            set_x87(0x037F);
-        });
-        t.join();
-        return out;
-    };
-    int differs64 = 0;
-    int differs53 = 0;
-    const auto extended = run(0x037F, differs64); // 64-bit significand
-    const auto dbl = run(0x027F, differs53);      // 53-bit significand
-    EXPECT_GT(differs64, 0) << "no abscissa is sensitive to the precision";
-    EXPECT_EQ(extended, dbl);
-    for (size_t k = 0; k < abscissae.size(); ++k) {
-        ASSERT_EQ(dbl[k], bits(reference_value(x.data(), y.data(), 64, 0, abscissae[k])))
-            << "at " << abscissae[k];
-        ASSERT_EQ(bits(arrays[0][k]), dbl[k]) << "yTableArray under 64-bit precision";
-        ASSERT_EQ(bits(arrays[1][k]), dbl[k]) << "yTableArray under 53-bit precision";
-        for (const size_t column : {size_t{0}, abscissae.size()}) {
-            ASSERT_EQ(bits(columns[0][column + k]), dbl[k]) << "yTableColumns, 64-bit precision";
-            ASSERT_EQ(bits(columns[1][column + k]), dbl[k]) << "yTableColumns, 53-bit precision";
+    const underprecision extended = evaluate_under(lib, 0x037F, c); // 64-bit significand
+    const underprecision dbl = evaluate_under(lib, 0x027F, c);      // 53-bit significand
+    EXPECT_GT(extended.x87_differs, 0) << "no abscissa is sensitive to the precision";
+    EXPECT_EQ(extended.single, dbl.single);
+    const size_t rows = c.abscissae.size();
+    for (size_t k = 0; k < rows; ++k) {
+        const uint64_t want = dbl.single[k];
+        ASSERT_EQ(want, bits(reference_value(c.x.data(), c.y.data(), 64, 0, c.abscissae[k])))
+            << "at " << c.abscissae[k];
+        for (const underprecision* r : {&extended, &dbl}) {
+            const char* under = r == &dbl ? "53-bit precision" : "64-bit precision";
+            ASSERT_EQ(bits(r->array[k]), want) << "yTableArray under " << under;
+            ASSERT_EQ(bits(r->columns[k]), want) << "yTableColumns under " << under;
+            ASSERT_EQ(bits(r->columns[rows + k]), want) << "yTableColumns under " << under;
         }
     }
 }

@@ -147,15 +147,10 @@ TEST_F(Columns, WorkedExampleFillsTheTablesColumnsAndLeavesTheThird) {
     EXPECT_EQ(array, std::vector<double>(col1, col1 + 7));
 }
 
-// What a case expects of each output column: +0.0, untouched, or the
-// table's column of that index.
-enum class expect { zero, untouched, value };
-
 TEST_F(Columns, OutputShapesAndNumbersThatDenoteNoTable) {
     // 1: two columns; 2: one column; 3: no column.
     const std::vector<double> x{0, 1, 2};
-    const std::vector<std::vector<double>> table1 = {{0, 10, 20}, {5, 4, 3}};
-    ASSERT_EQ(addcolumns("two", x, table1), 1);
+    ASSERT_EQ(addcolumns("two", x, {{0, 10, 20}, {5, 4, 3}}), 1);
     ASSERT_EQ(addcolumns("one", x, {{7, 8, 9}}), 2);
     ASSERT_EQ(addcolumns("none", x, {}), 3);
     const std::vector<double> v{0.5, 3, -1};
@@ -163,36 +158,30 @@ TEST_F(Columns, OutputShapesAndNumbersThatDenoteNoTable) {
     const std::vector<double> single = {7.5, 10, 6};                  // table 2 at v
 
     constexpr int32_t null = INT32_MIN + 1; // stands for the null reference
-    using E = expect;
     struct row {
         const char* what;
         int32_t number, count, cols, returns;
-        std::vector<expect> each; // per output column
+        const char* each; // per output column: the table's value, untouched, +0.0
     };
     const row cases[] = {
-        {"two of two columns", 1, 3, 2, 3, {E::value, E::value}},
-        {"more columns than the table's",
-         1,
-         3,
-         4,
-         3,
-         {E::value, E::value, E::untouched, E::untouched}},
-        {"fewer columns than the table's", 1, 3, 1, 3, {E::value}},
-        {"a table of one column", 2, 3, 3, 3, {E::value, E::untouched, E::untouched}},
-        {"a table of no columns", 3, 3, 2, 3, {E::untouched, E::untouched}},
-        {"number 0", 0, 3, 4, 0, {E::zero, E::zero, E::zero, E::zero}},
-        {"number -1", -1, 3, 2, 0, {E::zero, E::zero}},
-        {"number 4, beyond the tables", 4, 3, 3, 0, {E::zero, E::zero, E::zero}},
-        {"number 31", 31, 1, 5, 0, {E::zero, E::zero, E::zero, E::zero, E::zero}},
-        {"number INT32_MIN", INT32_MIN, 3, 1, 0, {E::zero}},
-        {"number INT32_MAX", INT32_MAX, 3, 2, 0, {E::zero, E::zero}},
-        {"the null number", null, 3, 3, 0, {E::zero, E::zero, E::zero}},
-        {"count 0", 1, 0, 2, 0, {}},
-        {"count -1, no table", 9, -1, 2, 0, {}},
-        {"count INT32_MIN", 1, INT32_MIN, 2, 0, {}},
-        {"columns 0", 1, 3, 0, 0, {}},
-        {"columns -5, no table", 0, 3, -5, 0, {}},
-        {"columns INT32_MIN", 1, 3, INT32_MIN, 0, {}},
+        {"two of two columns", 1, 3, 2, 3, "vv"},
+        {"more columns than the table's", 1, 3, 4, 3, "vvuu"},
+        {"fewer columns than the table's", 1, 3, 1, 3, "v"},
+        {"a table of one column", 2, 3, 3, 3, "vuu"},
+        {"a table of no columns", 3, 3, 2, 3, "uu"},
+        {"number 0", 0, 3, 4, 0, "zzzz"},
+        {"number -1", -1, 3, 2, 0, "zz"},
+        {"number 4, beyond the tables", 4, 3, 3, 0, "zzz"},
+        {"number 31", 31, 1, 5, 0, "zzzzz"},
+        {"number INT32_MIN", INT32_MIN, 3, 1, 0, "z"},
+        {"number INT32_MAX", INT32_MAX, 3, 2, 0, "zz"},
+        {"the null number", null, 3, 3, 0, "zzz"},
+        {"count 0", 1, 0, 2, 0, ""},
+        {"count -1, no table", 9, -1, 2, 0, ""},
+        {"count INT32_MIN", 1, INT32_MIN, 2, 0, ""},
+        {"columns 0", 1, 3, 0, 0, ""},
+        {"columns -5, no table", 0, 3, -5, 0, ""},
+        {"columns INT32_MIN", 1, 3, INT32_MIN, 0, ""},
     };
     for (const row& c : cases) {
         // Room for the output as its arguments describe it, and a guard
@@ -202,16 +191,14 @@ TEST_F(Columns, OutputShapesAndNumbersThatDenoteNoTable) {
         std::vector<double> y(rows * cols + 8, frombits(sentinel));
         const int32_t* number = c.number == null ? nullptr : &c.number;
         EXPECT_EQ(columns(v.data(), number, c.count, c.cols, y.data()), c.returns) << c.what;
-        for (size_t j = 0; j < c.each.size(); ++j)
+        for (size_t j = 0; c.each[j] != '\0'; ++j)
             for (size_t k = 0; k < rows; ++k) {
-                const uint64_t got = bits(y[j * rows + k]);
-                if (c.each[j] == E::zero)
-                    EXPECT_EQ(got, 0u) << c.what << ": column " << j + 1 << ", row " << k;
-                else if (c.each[j] == E::untouched)
-                    EXPECT_EQ(got, sentinel) << c.what << ": column " << j + 1 << ", row " << k;
-                else
-                    EXPECT_EQ(got, bits(c.number == 1 ? values[j][k] : single[k]))
-                        << c.what << ": column " << j + 1 << ", row " << k;
+                const uint64_t want = c.each[j] == 'z'   ? 0
+                                      : c.each[j] == 'u' ? sentinel
+                                      : c.number == 1    ? bits(values[j][k])
+                                                         : bits(single[k]);
+                EXPECT_EQ(bits(y[j * rows + k]), want)
+                    << c.what << ": column " << j + 1 << ", row " << k;
             }
         for (size_t k = rows * cols; k < y.size(); ++k)
             ASSERT_EQ(bits(y[k]), sentinel) << c.what << ": written beyond the output";

@@ -43,17 +43,52 @@ static void* find_export(library lib, const char* name) {
 }
 #endif
 
+/* A table of two columns, registered and evaluated in one call each. */
+static int two_columns(library lib, const char* path) {
+    void* new_table_columns_address = find_export(lib, "NewTableColumns");
+    void* y_table_columns_address = find_export(lib, "yTableColumns");
+    if (new_table_columns_address == NULL || y_table_columns_address == NULL) {
+        fprintf(stderr, "cannot load NewTableColumns and yTableColumns from %s\n", path);
+        return 1;
+    }
+    zantrix_newtablecolumns_fn new_table_columns;
+    zantrix_ytablecolumns_fn y_table_columns;
+    memcpy(&new_table_columns, &new_table_columns_address, sizeof new_table_columns);
+    memcpy(&y_table_columns, &y_table_columns_address, sizeof y_table_columns);
+
+    /* The ordinates column after column: ordinate i of column j at
+     * y[j * 3 + i]. */
+    const double x[] = {1.0, 2.0, 4.0};
+    const double y[] = {10.0, 20.0, 40.0, 0.0, -1.0, 5.0};
+    const int32_t n = 3;
+    const int32_t columns = 2;
+    const int32_t wide = new_table_columns(x, y, &n, &columns, "wide", 4);
+    printf("wide is table %d, 2 columns\n", (int)wide);
+
+    /* Both columns at three abscissae, into an output of the same layout:
+     * column j of the results at values[j * 3 .. j * 3 + 2]. */
+    const double at[] = {0.0, 1.5, 5.0};
+    const int32_t count = 3;
+    double values[6];
+    const int32_t written = y_table_columns(at, &wide, &count, &columns, values);
+    printf("yTableColumns(0, 1.5, 5) returns %d:\n", (int)written);
+    for (int j = 0; j < columns; ++j) {
+        printf("  column %d:", j + 1);
+        for (int k = 0; k < count; ++k)
+            printf("%9.3f", values[j * count + k]);
+        printf("\n");
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : DEFAULT_LIBRARY;
     library lib = open_library(path);
     void* new_table_address = lib != NULL ? find_export(lib, "NewTable") : NULL;
     void* y_table_address = lib != NULL ? find_export(lib, "yTable") : NULL;
     void* y_table_array_address = lib != NULL ? find_export(lib, "yTableArray") : NULL;
-    void* new_table_columns_address = lib != NULL ? find_export(lib, "NewTableColumns") : NULL;
-    void* y_table_columns_address = lib != NULL ? find_export(lib, "yTableColumns") : NULL;
-    if (new_table_address == NULL || y_table_address == NULL || y_table_array_address == NULL ||
-        new_table_columns_address == NULL || y_table_columns_address == NULL) {
-        fprintf(stderr, "cannot load the five exports of %s\n", path);
+    if (new_table_address == NULL || y_table_address == NULL || y_table_array_address == NULL) {
+        fprintf(stderr, "cannot load NewTable, yTable and yTableArray from %s\n", path);
         return 1;
     }
     /* The addresses are copied rather than cast: ISO C has no conversion
@@ -61,13 +96,9 @@ int main(int argc, char** argv) {
     zantrix_newtable_fn new_table;
     zantrix_ytable_fn y_table;
     zantrix_ytablearray_fn y_table_array;
-    zantrix_newtablecolumns_fn new_table_columns;
-    zantrix_ytablecolumns_fn y_table_columns;
     memcpy(&new_table, &new_table_address, sizeof new_table);
     memcpy(&y_table, &y_table_address, sizeof y_table);
     memcpy(&y_table_array, &y_table_array_address, sizeof y_table_array);
-    memcpy(&new_table_columns, &new_table_columns_address, sizeof new_table_columns);
-    memcpy(&y_table_columns, &y_table_columns_address, sizeof y_table_columns);
 
     /* Every argument by reference except the name's length. */
     const double x[] = {0.0, 1.0, 2.0};
@@ -102,25 +133,5 @@ int main(int argc, char** argv) {
         printf("%9.3f", values[k]);
     printf("\n");
 
-    /* Two columns of ordinates over the abscissae 1, 2, 4, one column after
-     * the other (ordinate i of column j at wide_y[j * 3 + i]). */
-    const double wide_x[] = {1.0, 2.0, 4.0};
-    const double wide_y[] = {10.0, 20.0, 40.0, 0.0, -1.0, 5.0};
-    const int32_t columns = 2;
-    const int32_t wide = new_table_columns(wide_x, wide_y, &n, &columns, "wide", 4);
-    printf("wide is table %d, 2 columns\n", (int)wide);
-
-    /* Both columns at three abscissae in one call, into a column-major
-     * output: column j of the results at both[j * 3 .. j * 3 + 2]. */
-    const double wide_at[] = {0.0, 1.5, 5.0};
-    double both[6];
-    written = y_table_columns(wide_at, &wide, &count, &columns, both);
-    printf("yTableColumns(0, 1.5, 5) returns %d:\n", (int)written);
-    for (int j = 0; j < columns; ++j) {
-        printf("  column %d:", j + 1);
-        for (int k = 0; k < count; ++k)
-            printf("%9.3f", both[j * count + k]);
-        printf("\n");
-    }
-    return 0;
+    return two_columns(lib, path);
 }
