@@ -11,9 +11,9 @@
  * others their integer in EAX. Elsewhere they follow the platform's C
  * convention.
  *
- * A table holds n points and one or more columns of ordinates: NewTable
+ * A table holds n points and columns of ordinates over them: NewTable
  * registers one column, NewTableColumns any number. yTable and yTableArray
- * evaluate column 1, yTableColumns any of the first columns at once.
+ * evaluate column 1, yTableColumns the first columns, all in one call.
  *
  * NewTable(x, y, n, name, namelen)
  *   x, y     addresses of n contiguous doubles each: abscissae and ordinates.
@@ -91,11 +91,12 @@
  *            count, hold the table's columns 1..m at every x[k], each
  *            element exactly what yTableArray (and yTable) give on a table
  *            of that column alone, registered with the same abscissae, bit
- *            for bit, under the same floating-point modes. Further columns
- *            of y are left as they were; a table with fewer columns writes
- *            fewer. 0 when number is NULL or names no registered table:
- *            then every one of the count * columns elements of y is +0.0.
- *            A count or columns of 0 or less writes nothing and returns 0.
+ *            for bit (a NaN as Results below says), under the same
+ *            floating-point modes. Further columns of y are left as they
+ *            were; a table with fewer columns writes fewer. 0 when number is
+ *            NULL or names no registered table: then every one of the
+ *            count * columns elements of y is +0.0. A count or columns of 0
+ *            or less writes nothing and returns 0.
  *   x may be the first column of y itself (y == x: column 1 replaces the
  *   abscissae); any other overlap gives unspecified results. It takes no
  *   lock and obtains no storage: one search per abscissa serves all the

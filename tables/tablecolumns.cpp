@@ -18,7 +18,10 @@
 // order, one rounding each under the caller's modes. Computing t once for
 // every column changes how often it is computed, not its bits. A part in
 // one interval goes two lanes to an instruction, each lane the scalar
-// operation, as in the sweep.
+// operation, as in the sweep. (Where two NaN operands meet in one
+// operation, which payload comes out follows the order the compiler gave
+// the instruction's operands, here as on every other path; zantrix.h
+// leaves it open.)
 #include "tablecount.h"
 #include "tableindex.h"
 #include "tablelookup.h"
