@@ -34,8 +34,12 @@ void evaluate_chained(const double* in, double* out, size_t count, Eval eval) {
 // their ratio holds even when the absolute figures of separate runs do
 // not. `items` is what one pass does. Counters: ns per item of each
 // ("first_ns", "second_ns") and "ratio", first over second.
-template <class First, class Second>
-void run_paired(benchmark::State& state, int64_t items, First first, Second second) {
+//
+// run_paired_fresh calls `fresh` before each round, outside the timing, to
+// draw the data of that round anew.
+template <class Fresh, class First, class Second>
+void run_paired_fresh(benchmark::State& state, int64_t items, Fresh fresh, First first,
+                      Second second) {
     using clock = std::chrono::steady_clock;
     clock::duration a{};
     clock::duration b{};
@@ -46,6 +50,7 @@ void run_paired(benchmark::State& state, int64_t items, First first, Second seco
         total += clock::now() - t0;
     };
     for (auto _ : state) {
+        fresh();
         timed(first, a);
         timed(second, b);
         timed(second, b);
@@ -58,6 +63,12 @@ void run_paired(benchmark::State& state, int64_t items, First first, Second seco
     state.counters["second_ns"] = ns_b / count;
     state.counters["ratio"] = ns_b > 0 ? ns_a / ns_b : 0.0;
     state.SetItemsProcessed(state.iterations() * items * 4);
+}
+
+template <class First, class Second>
+void run_paired(benchmark::State& state, int64_t items, First first, Second second) {
+    run_paired_fresh(
+        state, items, [] {}, first, second);
 }
 
 } // namespace zantrixbench

@@ -26,9 +26,25 @@ void register_kinds();
 // the given sizes.
 void register_newtable(const zantrixhost::library& lib, const std::vector<int32_t>& which);
 
+// yTableColumns on a table of 8 columns against 8 yTableArray calls on
+// one-column tables of the same columns, and against the floor
+// (bench/columns_bench.cpp), at the given sizes up to 10^6.
+constexpr int32_t column_count = 8;
+void register_columns(const zantrixhost::library& lib, const std::vector<int32_t>& which);
+
+// The table of n points and 8 columns the columns family times, and its
+// columns as one-column tables, registered (again, when another size was
+// registered last): their numbers.
+struct columntables {
+    int32_t many;
+    int32_t alone[column_count];
+};
+columntables columns_registered(const zantrixhost::library& lib, int32_t n);
+
 // Checks, before anything is timed, that every contender gives yTable's
 // results bit for bit (GSL: to a rounding), that yTableArray gives them
-// too, and that neither export touches the heap. Prints what it checked;
+// too, that yTableColumns gives yTableArray's on each column, and that
+// none of the three touches the heap. Prints what it checked;
 // false when something is wrong.
 bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& which);
 

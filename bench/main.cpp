@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     zantrixbench::register_pairs(lib, which);
     zantrixbench::register_newtable(lib, copies);
     zantrixbench::register_kinds();
+    zantrixbench::register_columns(lib, which);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     zantrixhost::unload(lib);

@@ -4,9 +4,11 @@
 // intervals worked out in advance) and the proportional-guide kernel must
 // give the same bits, special values included, and the literal forward
 // scan too up to 1,000 points (beyond, std::upper_bound's interval stands
-// in for it); GSL (in range only) must agree to a rounding. yTable and
-// yTableArray must not call into the heap at all (heapcount.h) and leave it
-// exactly as they found it.
+// in for it); GSL (in range only) must agree to a rounding. yTableColumns
+// on the columns family's table of 8 columns (up to 10^6 points) must give
+// on each column what yTableArray gives on a table of that column, apart
+// and in place. yTable, yTableArray and yTableColumns must not call into
+// the heap at all (heapcount.h) and leave it exactly as they found it.
 #include "benchdata.h"
 #include "contenders.h"
 #include "gslcurve.h"
@@ -92,6 +94,42 @@ struct checker {
         }
     }
 
+    // yTableColumns against yTableArray column by column, and the heap
+    // across its calls.
+    void columns_agree(int32_t n, const std::vector<double>& v) {
+        const columntables t = columns_registered(lib, n);
+        const auto count = static_cast<int32_t>(v.size());
+        const int32_t eight = column_count;
+        std::vector<double> all(v.size() * column_count);
+        std::vector<double> inplace(all.size());
+        std::copy(v.begin(), v.end(), inplace.begin());
+        const struct mallinfo2 before = mallinfo2();
+        const int64_t calls = heap_calls();
+        const int32_t returned[2] = {
+            lib.ytablecolumns(v.data(), &t.many, &count, &eight, all.data()),
+            lib.ytablecolumns(inplace.data(), &t.many, &count, &eight, inplace.data())};
+        const int64_t made = heap_calls() - calls;
+        const struct mallinfo2 after = mallinfo2();
+        if (made != 0 || after.uordblks != before.uordblks || after.hblkhd != before.hblkhd) {
+            std::fprintf(stderr, "preflight: n %d: yTableColumns called into the heap\n", n);
+            ok = false;
+            heap_ok = false;
+        }
+        if (returned[0] != count || returned[1] != count)
+            fail(n, "yTableColumns's count", 0, returned[0], count);
+        std::vector<double> one(v.size());
+        for (int32_t j = 0; j < column_count; ++j) {
+            array(v.data(), &t.alone[j], &count, one.data());
+            for (size_t k = 0; k < v.size(); ++k) {
+                const size_t at = static_cast<size_t>(j) * v.size() + k;
+                if (!same_bits(all[at], one[k])) fail(n, "yTableColumns", v[k], all[at], one[k]);
+                if (!same_bits(inplace[at], one[k]))
+                    fail(n, "yTableColumns in place", v[k], inplace[at], one[k]);
+            }
+        }
+        checked += static_cast<int64_t>(v.size()) * column_count;
+    }
+
     void heap_untouched(int32_t n, const std::vector<double>& v) {
         const int32_t number = registered(lib, n);
         const auto count = static_cast<int32_t>(v.size());
@@ -133,8 +171,10 @@ bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& whic
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     checker c{lib, lib.ytablearray};
-    if (c.array == nullptr) {
-        std::fputs("preflight: the library does not export yTableArray\n", stderr);
+    if (c.array == nullptr || lib.ytablecolumns == nullptr || lib.newtablecolumns == nullptr) {
+        std::fputs("preflight: the library does not export yTableArray, NewTableColumns and "
+                   "yTableColumns\n",
+                   stderr);
         return false;
     }
     for (const int32_t n : which) {
@@ -154,6 +194,7 @@ bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& whic
         c.agree(n, v, {});
         c.gsl_close(n, inrange);
         c.heap_untouched(n, v);
+        if (n <= 1000000) c.columns_agree(n, v);
         // The arrays that are timed, with the intervals the floor is given:
         // whole up to 10^5 points; beyond, where each lookup misses the
         // caches, their first 2^17 abscissae (GSL everywhere their first
@@ -183,8 +224,9 @@ bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& whic
     }
     std::fprintf(stderr,
                  "preflight: %lld abscissae on %zu tables: yTable = yTableArray (also in place) "
-                 "= floor = guide kernel bit for bit, = forward scan up to 1,000 points%s: %s; "
-                 "heap untouched by yTable and yTableArray: %s\n",
+                 "= floor = guide kernel bit for bit, = forward scan up to 1,000 points%s, "
+                 "yTableColumns (also in place) = yTableArray on each column: %s; heap "
+                 "untouched by yTable, yTableArray and yTableColumns: %s\n",
                  static_cast<long long>(c.checked), which.size(),
                  gslcurve::available ? ", GSL within 1e-12" : "", c.failures == 0 ? "yes" : "NO",
                  c.heap_ok ? "yes" : "NO");

@@ -107,6 +107,29 @@ def sweeparray(vs, inplace=False, mode=None):
     return op(6 | 32 | (64 if inplace else 0), mode) + values(vs)
 
 
+def newtablecolumns(name, xs, columns, n=None, width=None, flags=0, mode=None):
+    """NewTableColumns: the point count, then the column count (len(columns)
+    unless given), the abscissae and the columns one after the other."""
+    name = name.encode("latin-1")
+    out = op(0 | 32 | flags, mode) + count(len(name)) + name
+    out += count(len(xs) if n is None else n) + count(len(columns) if width is None else width)
+    return out + b"".join(value(v) for v in xs) + b"".join(
+        value(v) for column in columns for v in column)
+
+
+def ytablecolumns(number, width, vs, n=None, over=False, mode=None):
+    flags = 64 | (8 if over else 0)
+    if number is None:
+        return op(3 | flags, mode) + bytes([0]) + count(width) + values(vs, n)
+    if -128 <= number <= 127:
+        return op(3 | flags, mode) + bytes([1]) + sbyte(number) + count(width) + values(vs, n)
+    return op(5 | flags, mode) + struct.pack("<i", number) + count(width) + values(vs, n)
+
+
+def sweepcolumns(width, vs, over=False, mode=None):
+    return op(6 | 64 | (8 if over else 0), mode) + count(width) + values(vs)
+
+
 def rename(which, lead, trail, xs, ys):
     return bytes([7, which, lead, trail]) + count(len(xs)) + b"".join(
         value(v) for v in xs) + b"".join(value(v) for v in ys)
@@ -204,6 +227,29 @@ def registry_seeds():
                         ytablearray(1, [k / 16 for k in range(80, -40, -1)], inplace=True) +
                         ytablearray(1, [(k * 37 % 101) / 4 - 5 for k in range(100)]) +
                         ytablearray(2, [k / 4 for k in range(-4, 30)], mode=12))
+    # Tables of several columns: the worked example into three columns,
+    # one, in place; other column counts under the same name, none, and
+    # tables of no and one point; numbers that denote no table.
+    worked = [0, 1, 1.5, 2, 3, 4, 5]
+    s["columns"] = (newtablecolumns("w", [1, 2, 4], [[10, 20, 40], [0, -1, 5]]) +
+                    ytablecolumns(1, 3, worked) + ytablecolumns(1, 1, worked) +
+                    ytablecolumns(1, 2, worked, over=True) +
+                    ytablecolumns(1, 2, [NAN, INF, -INF, SNAN, -0.0]) +
+                    sweepcolumns(3, [0.5, 4.5]) + sweepcolumns(2, [2, 1], over=True) +
+                    ytablecolumns(1, 0, worked) + ytablecolumns(1, -2, worked) +
+                    ytablecolumns(1, INT32_MIN, worked) + ytablecolumns(1, 2, [], n=-1) +
+                    ytablecolumns(None, 2, [1, 2]) + ytablecolumns(7, 3, [1, 2]) +
+                    ytablecolumns(2**31 - 1, 1, [1]) +
+                    newtablecolumns("  w", [0, 1], [[5, 6]]) + ytablecolumns(1, 3, worked) +
+                    newtablecolumns("w", [0, 1, 2, 3], [[1, 2, 3, 4], [4, 3, 2, 1], [0, 0, 1, 1],
+                                                        [NAN, 1, INF, 2]]) +
+                    ytablecolumns(1, 4, worked, mode=13) +
+                    newtablecolumns("w", [0, 1], [], width=0) + sweepcolumns(2, [0.5]) +
+                    sweep(0.5) + sweeparray([0.5, 1.5]) +
+                    newtablecolumns("w", [0, 1], [], width=INT32_MIN) +
+                    newtablecolumns("none", [], [[], []], flags=8) +
+                    newtablecolumns("lone", [3], [[SNAN], [-2.5]]) + sweepcolumns(2, [0, NAN]) +
+                    newtable("w", [0, 1], [7, 9]) + sweepcolumns(2, [0.5]))
     return s
 
 # ---- views -----------------------------------------------------------------

@@ -9,6 +9,10 @@ bool load(const std::string& path, library& lib, std::string& error) {
     lib.ytable = reinterpret_cast<zantrix_ytable_fn>(find_symbol(lib.handle, "yTable"));
     lib.ytablearray =
         reinterpret_cast<zantrix_ytablearray_fn>(find_symbol(lib.handle, "yTableArray"));
+    lib.newtablecolumns =
+        reinterpret_cast<zantrix_newtablecolumns_fn>(find_symbol(lib.handle, "NewTableColumns"));
+    lib.ytablecolumns =
+        reinterpret_cast<zantrix_ytablecolumns_fn>(find_symbol(lib.handle, "yTableColumns"));
     if (lib.newtable == nullptr || lib.ytable == nullptr) {
         error = path + ": NewTable or yTable is not exported";
         unload(lib);

@@ -12,7 +12,9 @@ struct library {
     void* handle = nullptr;
     zantrix_newtable_fn newtable = nullptr;
     zantrix_ytable_fn ytable = nullptr;
-    zantrix_ytablearray_fn ytablearray = nullptr; // null when not exported
+    zantrix_ytablearray_fn ytablearray = nullptr;         // null when not exported
+    zantrix_newtablecolumns_fn newtablecolumns = nullptr; // likewise
+    zantrix_ytablecolumns_fn ytablecolumns = nullptr;     // likewise
 };
 
 // Loads the library at `path` and finds its exports; on failure (NewTable

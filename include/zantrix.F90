@@ -1,5 +1,5 @@
 ! Zantrix for Fortran: the module zantrix, with the interfaces of the
-! library's three exports. zantrix.h beside this file has the full contract;
+! library's five exports. zantrix.h beside this file has the full contract;
 ! the interfaces say the same in Fortran's terms.
 !
 ! Compile this file with the program, before the files that `use zantrix`
@@ -27,7 +27,7 @@ module zantrix
     use, intrinsic :: iso_c_binding, only: c_char, c_double, c_int32_t
     implicit none
     private
-    public :: NewTable, yTable, yTableArray
+    public :: NewTable, yTable, yTableArray, NewTableColumns, yTableColumns
 
     interface
         ! Registers (or replaces) the n points x(1:n), y(1:n) under the name
@@ -80,5 +80,46 @@ module zantrix
             real(c_double), intent(inout) :: y(*)
             integer(c_int32_t) :: yTableArray
         end function yTableArray
+
+        ! Registers (or replaces) a table of n points x(1:n) and `columns`
+        ! columns of ordinates y(1:n, 1:columns) under the name, as NewTable
+        ! does (NewTable is this with one column). An array y(n, columns)
+        ! passes as it is, Fortran's order being the library's. columns of
+        ! 0 or less registers the points with no column (no ordinate is
+        ! read). n * columns beyond ZANTRIX_MAX_POINTS (268435455) cannot be
+        ! stored and ends the program, as NewTable does for n.
+        !   number = NewTableColumns(x, y, n, columns, name, len(name, kind=c_int32_t))
+        function NewTableColumns(x, y, n, columns, name, namelen) &
+            bind(C, name="NewTableColumns")
+            import :: c_char, c_double, c_int32_t
+#ifdef ZANTRIX_X86_STDCALL
+            !GCC$ ATTRIBUTES STDCALL :: NewTableColumns
+#endif
+            real(c_double), intent(in) :: x(*), y(*)
+            integer(c_int32_t), intent(in) :: n, columns
+            character(kind=c_char), intent(in) :: name(*)
+            integer(c_int32_t), value :: namelen
+            integer(c_int32_t) :: NewTableColumns
+        end function NewTableColumns
+
+        ! y(k, j) = the table's column j at x(k), for k = 1..count and j =
+        ! 1..min(columns, the table's columns), in one call: each y(:, j)
+        ! is bit for bit what yTableArray gives on a table of that column
+        ! alone. Further columns of y are left as they are. Returns count;
+        ! when number is absent or names no table, sets all of
+        ! y(1:count, 1:columns) to 0 and returns 0. A count or columns of 0
+        ! or less changes nothing and returns 0. y is an array y(count,
+        ! columns), contiguous.
+        function yTableColumns(x, number, count, columns, y) bind(C, name="yTableColumns")
+            import :: c_double, c_int32_t
+#ifdef ZANTRIX_X86_STDCALL
+            !GCC$ ATTRIBUTES STDCALL :: yTableColumns
+#endif
+            real(c_double), intent(in) :: x(*)
+            integer(c_int32_t), intent(in), optional :: number
+            integer(c_int32_t), intent(in) :: count, columns
+            real(c_double), intent(inout) :: y(*)
+            integer(c_int32_t) :: yTableColumns
+        end function yTableColumns
     end interface
 end module zantrix

@@ -2,6 +2,7 @@
 #include "tableindex.h"
 #include "tablelerp.h"
 #include "tablelookup.h"
+#include "tablequiet.h"
 #include "tableregistry.h"
 #include "tablesweep.h"
 
@@ -10,21 +11,6 @@
 namespace zantrix {
 
 namespace {
-
-// v, made quiet if it is a signalling NaN (its payload kept). A one-point
-// table's result is its ordinate, not arithmetic's, and a 32-bit x87 return
-// would quieten it in yTable but not in yTableArray: quiet here, it is the
-// same bits from every build and export.
-double quieted(double v) {
-    constexpr uint64_t exponent = 0x7FF0000000000000;
-    constexpr uint64_t quiet = 0x0008000000000000;
-    const uint64_t b = loadbits(&v);
-    if ((b & exponent) != exponent || (b & ~(exponent | 0x8000000000000000)) == 0) return v;
-    const uint64_t q = b | quiet;
-    double r;
-    std::memcpy(&r, &q, sizeof r);
-    return r;
-}
 
 // A number that denotes no table: every element of the output becomes
 // +0.0, column by column, whatever the output's width.
@@ -133,7 +119,10 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
 int32_t tablearray(const vectorview& xs, const outputview& out, const int32_t* number) {
     const tablerecord* table = numbered(out, number);
     if (table == nullptr) return 0;
-    evaluate(xs, out, table);
+    if (table->ny < 1)
+        zerofill(out); // no column: each row is what yTable gives, 0.0
+    else
+        evaluate(xs, out, table);
     return count(out.dim[0]);
 }
 

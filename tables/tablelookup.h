@@ -21,8 +21,19 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
 // tablecalc on the slot `*number` selects, telling the caller what it did:
 // the output's row count when the number denotes a table (the rows are
 // evaluated), else 0 (the whole output is zero-filled). The number is read
-// once, so the answer and the output always agree.
+// once, so the answer and the output always agree. A table of no columns
+// fills the output with +0.0, what yTable gives for each of its rows.
 int32_t tablearray(const vectorview& xs, const outputview& out, const int32_t* number);
+
+// Table `*number`'s first min(ny, cols) columns at `rows` contiguous
+// abscissae, into the column-major rows-by-cols output y: element (k, j),
+// 0-based, at y[j * rows + k] (64-bit offsets). Each element has the bits
+// tablearray gives for that column alone. Returns rows, with the output's
+// further columns untouched; a number that denotes no table sets all
+// rows * cols elements to +0.0 and returns 0. rows and cols are 1 or
+// more. y may be x itself (column 1 then replaces the abscissae); no other
+// overlap is allowed.
+int32_t tablecolumns(const double* x, const int32_t* number, int32_t rows, int32_t cols, double* y);
 
 // The 30-byte normalised form of a name: leading blanks (0x20) removed,
 // then cut or blank-filled to 30 bytes. A negative length counts as 0.

@@ -1,5 +1,5 @@
 # Fails unless the shared library's dynamic symbol table defines exactly
-# NewTable, yTable and yTableArray.  cmake -DNM=... -DLIBRARY=... -P elf_exports.cmake
+# NewTable, yTable, yTableArray, NewTableColumns and yTableColumns.  cmake -DNM=... -DLIBRARY=... -P elf_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -12,7 +12,8 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "NewTable;yTable;yTableArray")
-  message(FATAL_ERROR "exported: ${names}; expected exactly NewTable, yTable and yTableArray")
+if(NOT names STREQUAL "NewTable;NewTableColumns;yTable;yTableArray;yTableColumns")
+  message(FATAL_ERROR "exported: ${names}; expected exactly NewTable, NewTableColumns, yTable, "
+                      "yTableArray and yTableColumns")
 endif()
 message(STATUS "exports: ${names}")

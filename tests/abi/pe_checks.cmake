@@ -1,11 +1,12 @@
 # Reads a Windows DLL with the MinGW objdump and fails unless:
 #  - it is a PE image for MACHINE (i386 or x86-64);
-#  - it exports exactly NewTable, yTable and yTableArray, by those plain
-#    names;
+#  - it exports exactly NewTable, yTable, yTableArray, NewTableColumns and
+#    yTableColumns, by those plain names;
 #  - it imports nothing but system DLLs (KERNEL32, msvcrt);
 #  - it carries a version resource naming the product;
 #  - with STDCALL, NewTable returns with "ret $0x14", yTableArray with
-#    "ret $0x10", yTable with "ret $0x8" after loading its result onto the
+#    "ret $0x10", NewTableColumns with "ret $0x18", yTableColumns with
+#    "ret $0x14", yTable with "ret $0x8" after loading its result onto the
 #    x87 stack with fld.
 # cmake -DOBJDUMP=... -DLIBRARY=... -DMACHINE=i386 [-DSTDCALL=ON] -P pe_checks.cmake
 function(fail what)
@@ -34,8 +35,9 @@ foreach(entry IN LISTS named)
   list(APPEND exports "${entry}")
 endforeach()
 list(SORT exports)
-if(NOT exports STREQUAL "NewTable;yTable;yTableArray")
-  fail("exports '${exports}', expected exactly NewTable, yTable and yTableArray")
+if(NOT exports STREQUAL "NewTable;NewTableColumns;yTable;yTableArray;yTableColumns")
+  fail("exports '${exports}', expected exactly NewTable, NewTableColumns, yTable, yTableArray "
+       "and yTableColumns")
 endif()
 message(STATUS "exports: ${exports}")
 
@@ -68,6 +70,10 @@ string(REGEX MATCH "([0-9]+) yTable\n" _ "${flat}")
 set(ytable_index ${CMAKE_MATCH_1})
 string(REGEX MATCH "([0-9]+) yTableArray\n" _ "${flat}")
 set(ytablearray_index ${CMAKE_MATCH_1})
+string(REGEX MATCH "([0-9]+) NewTableColumns\n" _ "${flat}")
+set(newtablecolumns_index ${CMAKE_MATCH_1})
+string(REGEX MATCH "([0-9]+) yTableColumns\n" _ "${flat}")
+set(ytablecolumns_index ${CMAKE_MATCH_1})
 
 function(disassemble index out)
   list(GET rvas ${index} entry)
@@ -111,6 +117,12 @@ check_returns(NewTable "${newtable}" 0x14)
 
 disassemble(${ytablearray_index} ytablearray)
 check_returns(yTableArray "${ytablearray}" 0x10)
+
+disassemble(${newtablecolumns_index} newtablecolumns)
+check_returns(NewTableColumns "${newtablecolumns}" 0x18)
+
+disassemble(${ytablecolumns_index} ytablecolumns)
+check_returns(yTableColumns "${ytablecolumns}" 0x14)
 
 disassemble(${ytable_index} ytable)
 check_returns(yTable "${ytable}" 0x8)

@@ -1,9 +1,9 @@
-// Concurrent calls. Once tables are registered, yTable and yTableArray may
-// run on many threads at once; NewTable calls may overlap each other, and
-// yTable or yTableArray on one table may overlap NewTable on another. Every result must be the
-// single-threaded one, and under ThreadSanitizer (the tsan preset) the same
-// runs must report no race. The program is portable: the same tests run in
-// every build that can run them, Windows ones included.
+// Concurrent calls. Once tables are registered, yTable, yTableArray and
+// yTableColumns may run on many threads at once; NewTable calls may overlap
+// each other, and an evaluation of one table may overlap NewTable on
+// another. Every result must be the single-threaded one, and under ThreadSanitizer (the tsan
+// preset) the same runs must report no race. The program is portable: the same tests run in every
+// build that can run them, Windows ones included.
 #include "harness.h"
 #include "values.h"
 
@@ -401,30 +401,105 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
     }
 }
 
+// The new tables of ANewTableIsSeenWholeOrNotAtAll: 30 of every kind,
+// every third with a second column, and their results at the probes.
+struct newtables {
+    static constexpr double probes[] = {-40.0, -0.75, 0.0, 0.3, 2.0, 1e4};
+    static constexpr auto count = static_cast<int32_t>(std::size(probes));
+    std::vector<table> tables;
+    std::vector<table> seconds; // the second columns as tables, or no points
+    std::vector<std::vector<uint64_t>> expected, expected2;
+
+    newtables() {
+        for (int k = 1; k <= 30; ++k) {
+            static const int lengths[] = {1000, 2, 9, 0, 300, 1, 40, 17, 5000, 3};
+            const int nx = lengths[k % 10];
+            table t{"new " + std::to_string(k), {}, {}};
+            for (int i = 0; i < nx; ++i) {
+                t.x.push_back(i * 0.5 - k);
+                t.y.push_back(k + 1.0 / (i + 1));
+            }
+            if (k % 4 == 0 && nx >= 6) std::swap(t.x[2], t.x[3]); // the scan
+            table second{t.name, t.x, {}};
+            if (k % 3 == 0)
+                for (const double a : t.y)
+                    second.y.push_back(-2 * a);
+            expected.emplace_back();
+            expected2.emplace_back();
+            for (const double v : probes) {
+                expected.back().push_back(bits(expected_value(t, v)));
+                if (!second.y.empty()) expected2.back().push_back(bits(expected_value(second, v)));
+            }
+            tables.push_back(t);
+            seconds.push_back(second);
+        }
+    }
+
+    // Table k (from 0) by NewTable, or NewTableColumns with its second
+    // column: its number.
+    int32_t registerwith(const zantrixhost::library& lib, int k) const {
+        const table& t = tables[k];
+        const auto n = static_cast<int32_t>(t.x.size());
+        const auto namelen = static_cast<int32_t>(t.name.size());
+        if (seconds[k].y.empty())
+            return lib.newtable(t.x.data(), t.y.data(), &n, t.name.data(), namelen);
+        std::vector<double> y = t.y;
+        y.insert(y.end(), seconds[k].y.begin(), seconds[k].y.end());
+        const int32_t two = 2;
+        return lib.newtablecolumns(t.x.data(), y.data(), &n, &two, t.name.data(), namelen);
+    }
+
+    // One poll of `number` by all three evaluating exports: the results
+    // that are neither the new table's (counted in seen, for yTable) nor,
+    // unless `last`, the zeros of a number not registered yet. An array
+    // sees the table or not as a whole: all its values and the count, or
+    // zeros and 0; columns likewise, a third column (beyond every table's)
+    // written only as zeros.
+    long poll(const zantrixhost::library& lib, int32_t number, bool last, long& seen) const {
+        long faults = 0;
+        const std::vector<uint64_t>& want = expected[number - 1];
+        for (int32_t p = 0; p < count; ++p) {
+            const uint64_t got = bits(lib.ytable(&probes[p], &number));
+            if (got == want[p])
+                ++seen;
+            else if (got != 0 || last)
+                ++faults;
+        }
+        double y[count];
+        const int32_t returned = lib.ytablearray(probes, &number, &count, y);
+        for (int32_t p = 0; p < count; ++p)
+            if (bits(y[p]) != (returned == count ? want[p] : 0) ||
+                (returned != count && (returned != 0 || last)))
+                ++faults;
+        constexpr uint64_t untouched = 0x7FF4DEADBEEF0001;
+        double cols[3 * count];
+        std::fill(std::begin(cols), std::end(cols), frombits(untouched));
+        const int32_t three = 3;
+        const int32_t got = lib.ytablecolumns(probes, &number, &count, &three, cols);
+        const bool whole = got == count;
+        if (!whole && (got != 0 || last)) ++faults;
+        const bool two = !seconds[number - 1].y.empty();
+        for (int32_t p = 0; p < count; ++p) {
+            const uint64_t col2 = two ? expected2[number - 1][p] : untouched;
+            if (bits(cols[p]) != (whole ? want[p] : 0) ||
+                bits(cols[count + p]) != (whole ? col2 : 0) ||
+                bits(cols[2 * count + p]) != (whole ? untouched : 0))
+                ++faults;
+        }
+        return faults;
+    }
+};
+
 TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
     // One writer registers 30 new names in turn, tables of every kind, while
-    // readers poll every number, one abscissa at a time and as arrays: each
-    // result must be 0.0 (not registered yet) or exactly the new table's
-    // value, never one of a record half written. Under ThreadSanitizer a publication without
-    // release and acquire ordering is a race.
-    std::vector<table> tables;
-    for (int k = 1; k <= 30; ++k) {
-        static const int lengths[] = {1000, 2, 9, 0, 300, 1, 40, 17, 5000, 3};
-        const int nx = lengths[k % 10];
-        table t{"new " + std::to_string(k), {}, {}};
-        for (int i = 0; i < nx; ++i) {
-            t.x.push_back(i * 0.5 - k);
-            t.y.push_back(k + 1.0 / (i + 1));
-        }
-        if (k % 4 == 0 && nx >= 6) std::swap(t.x[2], t.x[3]); // the scan
-        tables.push_back(t);
-    }
-    const double probes[] = {-40.0, -0.75, 0.0, 0.3, 2.0, 1e4};
-    std::vector<std::vector<uint64_t>> expected(30);
-    for (int k = 0; k < 30; ++k)
-        for (const double v : probes)
-            expected[k].push_back(bits(expected_value(tables[k], v)));
-
+    // readers poll every number, one abscissa at a time, as arrays and as
+    // columns: each result must be 0.0 (not registered yet) or exactly the
+    // new table's value, never one of a record half written. Under
+    // ThreadSanitizer a publication without release and acquire ordering
+    // is a race.
+    ASSERT_NE(lib.newtablecolumns, nullptr);
+    ASSERT_NE(lib.ytablecolumns, nullptr);
+    const newtables fresh;
     constexpr int readers = threads - 1;
     startgate start(readers + 1);
     std::atomic<bool> writing{true};
@@ -435,34 +510,17 @@ TEST_F(Concurrency, ANewTableIsSeenWholeOrNotAtAll) {
     pool.emplace_back([&] {
         start.arrive_and_wait();
         for (int k = 0; k < 30; ++k)
-            if (add(tables[k].name, tables[k].x, tables[k].y) != k + 1) ++misnumbered;
+            if (fresh.registerwith(lib, k) != k + 1) ++misnumbered;
         writing.store(false);
     });
     for (int r = 0; r < readers; ++r)
         pool.emplace_back([&, r] {
             start.arrive_and_wait();
             bool last = false;
-            const auto count = static_cast<int32_t>(std::size(probes));
-            double y[std::size(probes)];
             while (!last) {
                 last = !writing.load();
-                for (int32_t number = 1; number <= 30; ++number) {
-                    for (size_t p = 0; p < std::size(probes); ++p) {
-                        const uint64_t got = bits(lib.ytable(&probes[p], &number));
-                        if (got == expected[number - 1][p])
-                            ++seen[r];
-                        else if (got != 0 || last)
-                            ++faults[r];
-                    }
-                    // An array call sees the table or not, as a whole: all
-                    // its values and the count, or zeros and 0.
-                    const int32_t returned = lib.ytablearray(probes, &number, &count, y);
-                    for (size_t p = 0; p < std::size(probes); ++p) {
-                        const uint64_t want = returned == count ? expected[number - 1][p] : 0;
-                        if (bits(y[p]) != want || (returned != count && (returned != 0 || last)))
-                            ++faults[r];
-                    }
-                }
+                for (int32_t number = 1; number <= 30; ++number)
+                    faults[r] += fresh.poll(lib, number, last, seen[r]);
             }
         });
     for (auto& th : pool)

@@ -40,6 +40,34 @@ TEST(Fatal, OversizedRequestWritesOneLineOnTheTerminalAndExits16) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(Fatal, OrdinatesBeyondOneBlockEndTheProcessHoweverLargeTheirCount) {
+    REQUIRE_CONSOLE();
+    // NewTableColumns: the abscissae are obtained (and counted as used),
+    // then the ordinates, n * columns of them, are refused at their full
+    // size, never at a 32-bit product's.
+    struct row {
+        const char* points;
+        const char* columns;
+        const char* used;     // KB: the abscissae
+        const char* required; // KB: the ordinates
+    };
+    const row cases[] = {
+        {"2097152", "128", "00016384", "02097152"},  // 2^28: one beyond ZANTRIX_MAX_POINTS
+        {"1048576", "4096", "00008192", "33554432"}, // 2^32: 0 as a 32-bit product
+        {"65536", "65537", "00000512", "33554944"},  // 2^32 + 2^16: 65536 as one
+    };
+    for (const row& c : cases) {
+        const auto r = probe({"newtable", c.points, c.columns}, console::terminal);
+        ASSERT_TRUE(r.exited) << c.points << " x " << c.columns << ": crashed: " << r.terminal;
+        EXPECT_EQ(r.code, 16) << c.points << " x " << c.columns;
+        EXPECT_EQ(lines_of(r.terminal), "ZANTRIX-F016 tablecreate: " + insufficient +
+                                            "The used size is " + c.used +
+                                            "KB. The required size is " + c.required + "KB.\n")
+            << c.points << " x " << c.columns;
+        EXPECT_EQ(r.out, "") << "NewTableColumns must not return";
+    }
+}
+
 // Runs the probe with a scenario `runs` times, up to `at_once` children at
 // a time, each with a terminal of its own; the results in run order.
 std::vector<childresult> probe_runs(const std::vector<std::string>& args, int runs, int at_once) {

@@ -29,19 +29,20 @@ TEST(FirstCall, SetsTheControlWordOfTheFirstCaller) {
         {0x1000, 0x123F}, // infinity control kept
         {0x0440, 0x067F}, // round down kept, bit 6 kept
     };
-    // Through yTable, and through yTableArray with a count of 0 (which
-    // evaluates nothing but still sets up) from the control word that
-    // changes most.
-    for (const bool array : {false, true})
+    // Through yTable, and through yTableArray and yTableColumns with a
+    // count of 0 (which evaluate nothing but still set up) from the
+    // control word that changes most.
+    for (const std::string through : {"", "array", "columns"})
         for (const auto& c : cases) {
-            if (array && &c != &cases[0]) continue;
+            if (!through.empty() && &c != &cases[0]) continue;
             char arg[8];
             std::snprintf(arg, sizeof arg, "%04x", c.before);
-            const auto r = array ? probe({"cw", arg, "array"}) : probe({"cw", arg});
+            const auto r = through.empty() ? probe({"cw", arg}) : probe({"cw", arg, through});
             ASSERT_TRUE(r.exited && r.code == 0) << r.out << r.err;
             EXPECT_EQ(cw_comparable(static_cast<uint16_t>(hex(r.out, 0))),
                       cw_comparable(static_cast<uint16_t>(c.after)))
-                << "from " << arg << (array ? " through yTableArray" : "") << ": " << r.out;
+                << "from " << arg << " through " << (through.empty() ? "yTable" : through) << ": "
+                << r.out;
             EXPECT_EQ(hex(r.out, 1) & 0x1F80u, 0x1F80u) << "SSE exceptions masked: " << r.out;
         }
 }

@@ -5,10 +5,10 @@
  * runtime: its entry point is its own, and it reaches the console and the
  * process exit through KERNEL32 alone.
  *
- * It registers ramp (0, 1, 2 -> 0, 10, 20) and a second table, evaluates
- * them one abscissa at a time and as arrays, checks every result bit for
- * bit, prints one line a check and exits with 0 when all pass, 1
- * otherwise.
+ * It registers ramp (0, 1, 2 -> 0, 10, 20), a second table and one of two
+ * columns, evaluates them one abscissa at a time, as arrays and column by
+ * column, checks every result bit for bit, prints one line a check and
+ * exits with 0 when all pass, 1 otherwise.
  */
 #include "zantrix.h"
 
@@ -59,6 +59,37 @@ static double at(double x, const int32_t* number) {
     return yTable(&x, number);
 }
 
+/* The worked example: x = 1, 2, 4; columns 10, 20, 40 and 0, -1, 5;
+ * seven abscissae into three columns, the third left as it was. */
+static void check_columns(const int32_t* unknown) {
+    const double wx[3] = {1.0, 2.0, 4.0};
+    const double wy[6] = {10.0, 20.0, 40.0, 0.0, -1.0, 5.0};
+    const double v[7] = {0.0, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0};
+    const double col1[7] = {0.0, 10.0, 15.0, 20.0, 30.0, 40.0, 50.0};
+    const double col2[7] = {1.0, 0.0, -0.5, -1.0, 2.0, 5.0, 8.0};
+    const int32_t two = 2;
+    const int32_t three = 3;
+    const int32_t seven = 7;
+    double out[21];
+    int k;
+    int all = 1;
+    const int32_t wide = NewTableColumns(wx, wy, &three, &two, "wide", 4);
+    check(wide == 3, "NewTableColumns(wide, 2 columns) = 3");
+    for (k = 0; k < 21; ++k)
+        out[k] = 7.0;
+    check(yTableColumns(v, &wide, &seven, &three, out) == 7,
+          "yTableColumns(wide, 7 abscissae, 3 columns) = 7");
+    for (k = 0; k < 7; ++k)
+        all = all && same(out[k], col1[k]) && same(out[7 + k], col2[k]) && same(out[14 + k], 7.0);
+    check(all, "both columns of the worked example, the third untouched");
+    check(same(at(1.5, &wide), 15.0), "yTable gives column 1");
+    check(yTableColumns(v, unknown, &seven, &two, out) == 0, "yTableColumns(table 99) = 0");
+    all = 1;
+    for (k = 0; k < 14; ++k)
+        all = all && same(out[k], 0.0);
+    check(all, "table 99 gives +0.0 in every column");
+}
+
 void WINAPI zantrix_start(void) {
     const double x[3] = {0.0, 1.0, 2.0};
     const double y[3] = {0.0, 10.0, 20.0};
@@ -105,6 +136,8 @@ void WINAPI zantrix_start(void) {
                   same(ys[2], 1.0) && same(ys[3], -1.5),
               "yTableArray in place");
     }
+
+    check_columns(&unknown);
 
     say(failures == 0 ? "all passed\r\n" : "some checks failed\r\n");
     ExitProcess(failures == 0 ? 0 : 1);

@@ -1,16 +1,21 @@
 // zantrix-probe: a child program for the tests that need a freshly loaded
 // library, a process of their own or a process end.
 //
-//   zantrix-probe LIB cw HEX [array] first call (yTable, or yTableArray with
-//                                    a count of 0) with control word HEX;
-//                                    prints the control word and MXCSR after
+//   zantrix-probe LIB cw HEX [array|columns]
+//                                    first call (yTable, or yTableArray or
+//                                    yTableColumns with a count of 0) with
+//                                    control word HEX; prints the control
+//                                    word and MXCSR after
 //   zantrix-probe LIB later          a later thread and a later change are
 //                                    left alone
 //   zantrix-probe LIB reload         unload and load: no tables, set-up again
 //   zantrix-probe LIB divzero        exceptions unmasked before the first call
 //   zantrix-probe - trap             control: an unmasked division traps
-//   zantrix-probe LIB newtable N     NewTable with N points (expected to end
-//                                    the process before reading them)
+//   zantrix-probe LIB newtable N [COLUMNS]
+//                                    NewTable with N points, or
+//                                    NewTableColumns with N points and
+//                                    COLUMNS columns (expected to end the
+//                                    process before reading them)
 //   zantrix-probe LIB limit MB N     the same under an address-space limit
 //   zantrix-probe LIB quiet          load and unload only
 //   zantrix-probe LIB readers ordered|unordered POINTS
@@ -68,7 +73,9 @@ int32_t register_table(const library& lib, const char* name, std::vector<double>
     return lib.newtable(x.data(), y.data(), &n, name, static_cast<int32_t>(std::strlen(name)));
 }
 
-int first_call(const std::string& path, unsigned cw, bool array) {
+enum class firstexport { ytable, array, columns };
+
+int first_call(const std::string& path, unsigned cw, firstexport which) {
     set_x87(static_cast<uint16_t>(cw));
     library lib = open_or_die(path);
     if (cw_comparable(get_x87()) != cw_comparable(static_cast<uint16_t>(cw))) {
@@ -76,11 +83,17 @@ int first_call(const std::string& path, unsigned cw, bool array) {
         return 1;
     }
     const double v = 0.0;
-    if (array) {
-        const int32_t none = 0;
-        double y = 0;
+    const int32_t none = 0;
+    double y = 0;
+    if (which == firstexport::array) {
         if (lib.ytablearray == nullptr || lib.ytablearray(&v, nullptr, &none, &y) != 0) {
             std::printf("no yTableArray, or its result is wrong\n");
+            return 1;
+        }
+    } else if (which == firstexport::columns) {
+        const int32_t one = 1;
+        if (lib.ytablecolumns == nullptr || lib.ytablecolumns(&v, nullptr, &none, &one, &y) != 0) {
+            std::printf("no yTableColumns, or its result is wrong\n");
             return 1;
         }
     } else {
@@ -151,13 +164,20 @@ int trap() {
     return 0;
 }
 
-int newtable(const std::string& path, long points, long limit_mb) {
+// columns 0: NewTable; else NewTableColumns with that many columns.
+int newtable(const std::string& path, long points, long columns, long limit_mb) {
     library lib = open_or_die(path);
     if (limit_mb > 0) limit_address_space(limit_mb);
     // Storage is requested before any point is read, so two doubles serve.
     const double few[2] = {0, 1};
     const auto n = static_cast<int32_t>(points);
-    const int32_t number = lib.newtable(few, few, &n, "big", 3);
+    const auto m = static_cast<int32_t>(columns);
+    if (columns != 0 && lib.newtablecolumns == nullptr) {
+        std::printf("no NewTableColumns\n");
+        return 1;
+    }
+    const int32_t number = columns == 0 ? lib.newtable(few, few, &n, "big", 3)
+                                        : lib.newtablecolumns(few, few, &n, &m, "big", 3);
     std::printf("NewTable returned %d\n", number);
     return 0;
 }
@@ -213,17 +233,23 @@ int main(int argc, char** argv) {
     const std::string what = argv[2];
     if (what == "readers" && argc == 5)
         return readers(path, std::strcmp(argv[3], "ordered") == 0, std::atoi(argv[4]));
-    if (what == "cw" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "array") == 0)))
-        return first_call(path, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16)),
-                          argc == 5);
+    if (what == "cw" && argc >= 4 && argc <= 5) {
+        const std::string which = argc == 5 ? argv[4] : "";
+        const auto cw = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 16));
+        if (which == "") return first_call(path, cw, firstexport::ytable);
+        if (which == "array") return first_call(path, cw, firstexport::array);
+        if (which == "columns") return first_call(path, cw, firstexport::columns);
+    }
     if (what == "later") return later(path);
     if (what == "reload") return reload(path);
     if (what == "divzero") return divzero(path);
     if (what == "trap") return trap();
-    if (what == "newtable" && argc == 4)
-        return newtable(path, std::strtol(argv[3], nullptr, 10), 0);
+    if (what == "newtable" && (argc == 4 || argc == 5))
+        return newtable(path, std::strtol(argv[3], nullptr, 10),
+                        argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0, 0);
     if (what == "limit" && argc == 5)
-        return newtable(path, std::strtol(argv[4], nullptr, 10), std::strtol(argv[3], nullptr, 10));
+        return newtable(path, std::strtol(argv[4], nullptr, 10), 0,
+                        std::strtol(argv[3], nullptr, 10));
     if (what == "quiet") {
         library lib = open_or_die(path);
         unload(lib);

@@ -2,7 +2,8 @@
  * A C host that loads the Zantrix library at run time (dlopen on POSIX,
  * LoadLibrary on Windows), registers the table 0,1,2 -> 0,10,20 and
  * evaluates it inside, beyond both ends, and under numbers that name no
- * table, one abscissa at a time and then a whole array in one call.
+ * table, one abscissa at a time and then a whole array in one call; then
+ * registers a table of two columns and evaluates both in one call.
  *
  *   cc -I include zantrix_load.c -ldl -o zantrix_load
  *   ./zantrix_load ./libzantrix.so        (zantrix_load.exe zantrix.dll)
@@ -41,6 +42,44 @@ static void* find_export(library lib, const char* name) {
     return dlsym(lib, name);
 }
 #endif
+
+/* A table of two columns, registered and evaluated in one call each. */
+static int two_columns(library lib, const char* path) {
+    void* new_table_columns_address = find_export(lib, "NewTableColumns");
+    void* y_table_columns_address = find_export(lib, "yTableColumns");
+    if (new_table_columns_address == NULL || y_table_columns_address == NULL) {
+        fprintf(stderr, "cannot load NewTableColumns and yTableColumns from %s\n", path);
+        return 1;
+    }
+    zantrix_newtablecolumns_fn new_table_columns;
+    zantrix_ytablecolumns_fn y_table_columns;
+    memcpy(&new_table_columns, &new_table_columns_address, sizeof new_table_columns);
+    memcpy(&y_table_columns, &y_table_columns_address, sizeof y_table_columns);
+
+    /* The ordinates column after column: ordinate i of column j at
+     * y[j * 3 + i]. */
+    const double x[] = {1.0, 2.0, 4.0};
+    const double y[] = {10.0, 20.0, 40.0, 0.0, -1.0, 5.0};
+    const int32_t n = 3;
+    const int32_t columns = 2;
+    const int32_t wide = new_table_columns(x, y, &n, &columns, "wide", 4);
+    printf("wide is table %d, 2 columns\n", (int)wide);
+
+    /* Both columns at three abscissae, into an output of the same layout:
+     * column j of the results at values[j * 3 .. j * 3 + 2]. */
+    const double at[] = {0.0, 1.5, 5.0};
+    const int32_t count = 3;
+    double values[6];
+    const int32_t written = y_table_columns(at, &wide, &count, &columns, values);
+    printf("yTableColumns(0, 1.5, 5) returns %d:\n", (int)written);
+    for (int j = 0; j < columns; ++j) {
+        printf("  column %d:", j + 1);
+        for (int k = 0; k < count; ++k)
+            printf("%9.3f", values[j * count + k]);
+        printf("\n");
+    }
+    return 0;
+}
 
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : DEFAULT_LIBRARY;
@@ -93,5 +132,6 @@ int main(int argc, char** argv) {
     for (int k = 0; k < count; ++k)
         printf("%9.3f", values[k]);
     printf("\n");
-    return 0;
+
+    return two_columns(lib, path);
 }

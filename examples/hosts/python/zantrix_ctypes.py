@@ -2,7 +2,8 @@
 
 Registers the table 0,1,2 -> 0,10,20 and evaluates it inside, beyond both
 ends, and under numbers that name no table, one abscissa at a time and then
-a whole array in one call.
+a whole array in one call; then registers a table of two columns and
+evaluates both in one call.
 
     python3 zantrix_ctypes.py ./libzantrix.so      (Windows: zantrix.dll)
 """
@@ -26,6 +27,11 @@ def load(path):
     lib.yTable.restype = ctypes.c_double
     lib.yTableArray.argtypes = [double_p, int32_p, int32_p, double_p]
     lib.yTableArray.restype = ctypes.c_int32
+    lib.NewTableColumns.argtypes = [double_p, double_p, int32_p, int32_p, ctypes.c_char_p,
+                                    ctypes.c_int32]
+    lib.NewTableColumns.restype = ctypes.c_int32
+    lib.yTableColumns.argtypes = [double_p, int32_p, int32_p, int32_p, double_p]
+    lib.yTableColumns.restype = ctypes.c_int32
     return lib
 
 
@@ -58,6 +64,33 @@ def y_table_array(lib, xs, number):
     return written, list(values)
 
 
+def new_table_columns(lib, name, xs, columns):
+    """Registers the abscissae xs with a list of ordinate columns; returns the table number.
+
+    The columns go one after the other in one array (column-major).
+    """
+    n = len(xs)
+    x = (ctypes.c_double * n)(*xs)
+    y = (ctypes.c_double * (n * len(columns)))(*[v for column in columns for v in column])
+    raw = name.encode("ascii")
+    return lib.NewTableColumns(x, y, ctypes.byref(ctypes.c_int32(n)),
+                               ctypes.byref(ctypes.c_int32(len(columns))), raw, len(raw))
+
+
+def y_table_columns(lib, xs, number, columns):
+    """Columns 1..columns of table `number` at every x of xs in one call.
+
+    Returns (the call's result, a list of one list of values a column).
+    """
+    n = len(xs)
+    x = (ctypes.c_double * n)(*xs)
+    out = (ctypes.c_double * (n * columns))()
+    written = lib.yTableColumns(x, ctypes.byref(ctypes.c_int32(number)),
+                                ctypes.byref(ctypes.c_int32(n)),
+                                ctypes.byref(ctypes.c_int32(columns)), out)
+    return written, [list(out[j * n:(j + 1) * n]) for j in range(columns)]
+
+
 def main():
     default = "zantrix.dll" if os.name == "nt" else "./libzantrix.so"
     lib = load(sys.argv[1] if len(sys.argv) > 1 else default)
@@ -72,6 +105,12 @@ def main():
     print(f"yTableArray(0.5, 3, -1) returns {written}:" + "".join(f"{v:9.3f}" for v in values))
     written, values = y_table_array(lib, at, 99)
     print(f"yTableArray on table 99 returns {written}:" + "".join(f"{v:9.3f}" for v in values))
+    wide = new_table_columns(lib, "wide", [1.0, 2.0, 4.0], [[10.0, 20.0, 40.0], [0.0, -1.0, 5.0]])
+    print(f"wide is table {wide}, 2 columns")
+    written, columns = y_table_columns(lib, [0.0, 1.5, 5.0], wide, 2)
+    print(f"yTableColumns(0, 1.5, 5) returns {written}:")
+    for j, column in enumerate(columns, start=1):
+        print(f"  column {j}:" + "".join(f"{v:9.3f}" for v in column))
 
 
 if __name__ == "__main__":
