@@ -33,7 +33,9 @@ struct ytable_args {
 // far ESP ended from where it was before the pushes: 0 when the callee
 // removed exactly what was pushed. ESP is restored either way, so a wrong
 // convention cannot wreck the test.
-int32_t call_newtable(newtable_args& a, int32_t& result) {
+template <class Args> int32_t call_fivewords(Args& a, int32_t& result) {
+    // Five 4-byte arguments, then the function, at offsets 0 to 20.
+    static_assert(sizeof(Args) == 6 * 4);
     int32_t moved;
     void* p = &a;
     __asm__ volatile("movl %%esp, %%esi\n\t"
@@ -56,6 +58,10 @@ int32_t call_newtable(newtable_args& a, int32_t& result) {
                      : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
                        "xmm6", "xmm7");
     return moved;
+}
+
+int32_t call_newtable(newtable_args& a, int32_t& result) {
+    return call_fivewords(a, result);
 }
 
 // As above for yTable; the result is popped from the x87 stack with fstpl
@@ -160,30 +166,10 @@ struct ytablecolumns_args {
     void* fn;
 };
 
-// As above for yTableColumns: five arguments, the result in EAX.
+// yTableColumns passes five 4-byte arguments, as NewTable does: the same
+// call serves both.
 int32_t call_ytablecolumns(ytablecolumns_args& a, int32_t& result) {
-    int32_t moved;
-    void* p = &a;
-    __asm__ volatile("movl %%esp, %%esi\n\t"
-                     "andl $-16, %%esp\n\t"
-                     "subl $12, %%esp\n\t"
-                     "pushl 16(%%edx)\n\t"
-                     "pushl 12(%%edx)\n\t"
-                     "pushl 8(%%edx)\n\t"
-                     "pushl 4(%%edx)\n\t"
-                     "pushl 0(%%edx)\n\t"
-                     "call *20(%%edx)\n\t"
-                     "movl %%esi, %%ecx\n\t"
-                     "andl $-16, %%ecx\n\t"
-                     "subl $12, %%ecx\n\t"
-                     "negl %%ecx\n\t"
-                     "addl %%esp, %%ecx\n\t"
-                     "movl %%esi, %%esp\n\t"
-                     : "=c"(moved), "=a"(result), "+d"(p)
-                     :
-                     : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5",
-                       "xmm6", "xmm7");
-    return moved;
+    return call_fivewords(a, result);
 }
 
 using Stdcall = Exports;
