@@ -26,17 +26,7 @@ import ctypes
 
 import numpy as np
 
-DOUBLES = ctypes.POINTER(ctypes.c_double)
-INT = ctypes.POINTER(ctypes.c_int32)
-
-
-def load(path):
-    lib = ctypes.CDLL(path)
-    lib.NewTable.argtypes = [DOUBLES, DOUBLES, INT, ctypes.c_char_p, ctypes.c_int32]
-    lib.NewTable.restype = ctypes.c_int32
-    lib.yTableArray.argtypes = [DOUBLES, INT, INT, DOUBLES]
-    lib.yTableArray.restype = ctypes.c_int32
-    return lib
+from zantrixlib import DOUBLES, INT, load
 
 
 def ptr(a):

@@ -28,20 +28,9 @@ import time
 
 import numpy as np
 
+from zantrixlib import DOUBLES, INT, load
+
 SIZES = "2,3,8,16,100,1000,10000,100000,1000000,10000000"
-DOUBLES = ctypes.POINTER(ctypes.c_double)
-INT = ctypes.POINTER(ctypes.c_int32)
-
-
-def load(path):
-    lib = ctypes.CDLL(path)
-    lib.NewTable.argtypes = [DOUBLES, DOUBLES, INT, ctypes.c_char_p, ctypes.c_int32]
-    lib.NewTable.restype = ctypes.c_int32
-    lib.yTable.argtypes = [DOUBLES, INT]
-    lib.yTable.restype = ctypes.c_double
-    lib.yTableArray.argtypes = [DOUBLES, INT, INT, DOUBLES]
-    lib.yTableArray.restype = ctypes.c_int32
-    return lib
 
 
 def table(n, rng):
