@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library and the zantrix-eval host, evaluates the shipped
+# Builds the library and zantrix-eval (cli/), evaluates the shipped
 # example tables inside and beyond both ends, and plots them to
 # build/native/demo.svg.
 set -euo pipefail

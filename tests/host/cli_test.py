@@ -658,6 +658,23 @@ class evaluation(Scratch):
         self.assertExit(result, 0)
         self.assertEqual(result.stdout, "ramp, 1, 10\nflat, 1, 7\nramp, 2, 20\nflat, 2, 7\n")
 
+    def test_long_at_lists_read_as_standard_input_reads(self):
+        # --at is evaluated a block of abscissae at a time: lists across
+        # block ends print what the same abscissae on standard input do,
+        # in their order, table by table.
+        self.table("ramp.csv", RAMP)
+        self.table("flat.csv", "0,7\n1,7\n")
+        at = [str(k % 9 - 3) for k in range(2 * 4096 + 3)]
+        lists = [",".join(at[k:k + 3000]) for k in range(0, len(at), 3000)]
+        result = self.run_eval("--quiet", "ramp.csv", "flat.csv",
+                               *[arg for text in lists for arg in ("--at", text)])
+        self.assertExit(result, 0)
+        each = [self.run_eval("--quiet", name, stdin="\n".join(at)) for name in ("ramp.csv", "flat.csv")]
+        for r in each:
+            self.assertExit(r, 0)
+        self.assertEqual(result.stdout, each[0].stdout + each[1].stdout)
+        self.assertEqual(len(evaluations(result.stdout)), 2 * len(at))
+
     def test_empty_standard_input(self):
         self.table("ramp.csv", RAMP)
         result = self.run_eval("ramp.csv", stdin="")

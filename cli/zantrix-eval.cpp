@@ -524,14 +524,34 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
     return exit_ok;
 }
 
+// The --at abscissae in the table `number`, printed in their order: a
+// yTableArray call a block of them (its results are yTable's, bit for bit),
+// or one yTable call each from a library that does not export it.
+void evaluate_list(const options& opt, const outputstyle& style, const library& lib, int32_t number,
+                   const std::string& prefix, outbuffer& out) {
+    if (lib.ytablearray == nullptr) {
+        for (const double v : opt.at)
+            print_value(out, prefix, v, lib.ytable(&v, &number), style);
+        return;
+    }
+    constexpr size_t block = 4096;
+    std::vector<double> values(std::min(opt.at.size(), block));
+    for (size_t from = 0; from < opt.at.size(); from += block) {
+        const size_t n = std::min(block, opt.at.size() - from);
+        const auto count = static_cast<int32_t>(n);
+        lib.ytablearray(opt.at.data() + from, &number, &count, values.data());
+        for (size_t k = 0; k < n; ++k)
+            print_value(out, prefix, opt.at[from + k], values[k], style);
+    }
+}
+
 // Every table at every abscissa: from --at table by table, else from
 // standard input abscissa by abscissa (kept for the plot in opt.at).
 int evaluate(options& opt, const outputstyle& style, const library& lib, const registered& reg,
              outbuffer& out) {
     if (!opt.at_lists.empty()) {
         for (size_t t = 0; t < reg.numbers.size(); ++t)
-            for (const double v : opt.at)
-                print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);
+            evaluate_list(opt, style, lib, reg.numbers[t], reg.prefixes[t], out);
         return exit_ok;
     }
     return evaluate_stream(opt, style, lib, reg, out, opt.plot.empty() ? nullptr : &opt.at);

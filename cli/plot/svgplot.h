@@ -4,24 +4,14 @@
 // band) and the values evaluated at the abscissae asked for.
 #pragma once
 
+#include "plotseries.h"
+
 #include <cstddef>
-#include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zantrixhost {
-
-struct plotseries {
-    std::string title;  // the panel's heading, or the table's legend entry
-    std::string xlabel; // axis titles
-    std::string ylabel;
-    std::span<const double> x; // the table's points, in file order
-    std::span<const double> y;
-    std::span<const double> at;          // abscissae asked for
-    std::function<double(double)> value; // the table's value at an abscissa
-};
 
 // How the tables share the picture.
 struct plotlayout {

@@ -97,6 +97,36 @@ bool csvsplitter::split_two(std::string_view line) {
     return true;
 }
 
+std::size_t csvsplitter::past_quote(std::string_view line, std::size_t after) {
+    const std::size_t n = line.size();
+    const bool blanks = separator_ == blank_separator;
+    // Blanks, then a separator, a comment or the line's end.
+    const std::size_t s = skip_blanks(line, after);
+    if (s == n || ends_field(line[s])) return none;
+    if (blanks && s > after) return s;
+    if (!blanks && line[s] == separator_) return s + 1;
+    error_ =
+        "text after a closing quote: '" + std::string(line.substr(0, std::min(n, s + 16))) + "'";
+    return none;
+}
+
+std::size_t csvsplitter::field_end(std::string_view line, std::size_t s, std::size_t& hash) const {
+    const std::size_t n = line.size();
+    if (separator_ == blank_separator) {
+        std::size_t e = s;
+        while (e < n && !stops_[static_cast<unsigned char>(line[e])])
+            ++e;
+        return e;
+    }
+    // memchr for the separator, up to the comment (searched for again only
+    // past a '#' inside quotes).
+    if (hash < s) hash = std::min(line.find('#', s), n);
+    const void* found = std::memchr(line.data() + s, separator_, hash - s);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - line.data())
+               : hash;
+}
+
 bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
     const std::size_t n = line.size();
     const char sep = separator_;
@@ -107,18 +137,8 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
             const std::size_t after = close_quote(line, p);
             if (after == none) return false;
             inside = false;
-            // Blanks, then a separator, a comment or the line's end.
-            const std::size_t s = skip_blanks(line, after);
-            if (s == n || ends_field(line[s])) return true;
-            if (blanks && s > after) {
-                p = s;
-            } else if (!blanks && line[s] == sep) {
-                p = s + 1;
-            } else {
-                error_ = "text after a closing quote: '" +
-                         std::string(line.substr(0, std::min(n, s + 16))) + "'";
-                return true;
-            }
+            p = past_quote(line, after);
+            if (p == none) return true;
         }
         // At a field's start: a quoted field, or one up to the next separator.
         const std::size_t s = skip_blanks(line, p);
@@ -129,19 +149,7 @@ bool csvsplitter::scan(std::string_view line, std::size_t p, bool inside) {
             p = s + 1;
             continue;
         }
-        std::size_t e = s;
-        if (blanks) {
-            while (e < n && !stops_[static_cast<unsigned char>(line[e])])
-                ++e;
-        } else {
-            // memchr for the separator, up to the comment (searched for
-            // again only past a '#' inside quotes).
-            if (hash < s) hash = std::min(line.find('#', s), n);
-            const void* found = std::memchr(line.data() + s, sep, hash - s);
-            e = found != nullptr
-                    ? static_cast<std::size_t>(static_cast<const char*>(found) - line.data())
-                    : hash;
-        }
+        const std::size_t e = field_end(line, s, hash);
         const bool last = e == n || ends_field(line[e]);
         std::size_t t = e;
         while (t > s && (line[t - 1] == ' ' || (line[t - 1] == '\t' && sep != '\t')))

@@ -184,6 +184,37 @@ bool markers_apart(std::vector<std::pair<double, double>> centres) {
     return true;
 }
 
+// The word "extrapolated" at its place on a band centred at `mid`: across
+// it with its top at y0, or upright over [y0, y0 + extent].
+void write_band_word(xmlwriter& w, double mid, double y0, double extent, bool across) {
+    if (across) {
+        w.text("text",
+               {{"class", "band-label"},
+                {"x", mid},
+                {"y", y0 + 10},
+                {"font-size", "11"},
+                {"font-style", "italic"},
+                {"fill", "#888888"},
+                {"text-anchor", "middle"}},
+               band_word);
+        return;
+    }
+    // Upright, reading upwards, centred on the band: the baseline is 3.5 px
+    // right of the middle.
+    const double bx = mid + 3.5;
+    const double by = (y0 + y0 + extent) / 2;
+    w.text("text",
+           {{"class", "band-label"},
+            {"x", bx},
+            {"y", by},
+            {"font-size", "11"},
+            {"font-style", "italic"},
+            {"fill", "#888888"},
+            {"text-anchor", "middle"},
+            {"transform", "rotate(-90 " + fixed_text(bx, 2) + " " + fixed_text(by, 2) + ")"}},
+           band_word);
+}
+
 // The word "extrapolated" on a grey band [x0, x1] of the plot [top, bottom],
 // where it covers nothing of the data: across the band's top or bottom
 // when the band is wide enough, else upright along it; the first free
@@ -208,33 +239,7 @@ void label_band(xmlwriter& w, double x0, double x1, double top, double bottom,
                     ? box{mid - band_word_length / 2, y0, mid + band_word_length / 2, y0 + extent}
                     : box{mid - band_word_height / 2, y0, mid + band_word_height / 2, y0 + extent};
             if (data.hit(b)) continue;
-            if (across) {
-                w.text("text",
-                       {{"class", "band-label"},
-                        {"x", mid},
-                        {"y", y0 + 10},
-                        {"font-size", "11"},
-                        {"font-style", "italic"},
-                        {"fill", "#888888"},
-                        {"text-anchor", "middle"}},
-                       band_word);
-            } else {
-                // Upright, reading upwards, centred on the band: the baseline
-                // is 3.5 px right of the middle.
-                const double bx = mid + 3.5;
-                const double by = (y0 + y0 + extent) / 2;
-                w.text("text",
-                       {{"class", "band-label"},
-                        {"x", bx},
-                        {"y", by},
-                        {"font-size", "11"},
-                        {"font-style", "italic"},
-                        {"fill", "#888888"},
-                        {"text-anchor", "middle"},
-                        {"transform",
-                         "rotate(-90 " + fixed_text(bx, 2) + " " + fixed_text(by, 2) + ")"}},
-                       band_word);
-            }
+            write_band_word(w, mid, y0, extent, across);
             return;
         }
     }
@@ -687,8 +692,8 @@ void draw_grid(xmlwriter& w, const panel& p) {
     w.close("g");
 }
 
-// The axes' lines and ticks, the tick labels and the axis titles.
-void draw_axes(xmlwriter& w, const panel& p, double width) {
+// The axes' lines and their ticks.
+void draw_axis_lines(xmlwriter& w, const panel& p) {
     const box& f = p.frame;
     w.open("g", {{"class", "axes"}, {"stroke", ink}, {"stroke-width", "1"}});
     w.empty("line", {{"class", "x-axis"}, {"x1", f.x0}, {"y1", f.y1}, {"x2", f.x1}, {"y2", f.y1}});
@@ -706,8 +711,11 @@ void draw_axes(xmlwriter& w, const panel& p, double width) {
                          {"x2", f.x0},
                          {"y2", p.ay.map(t.value)}});
     w.close("g");
+}
 
-    w.open("g", {{"class", "labels"}, {"font-size", "12"}, {"fill", ink}});
+// The numbers at the ticks of both axes.
+void draw_tick_labels(xmlwriter& w, const panel& p, double width) {
+    const box& f = p.frame;
     for (const auto& t : p.ax.ticks) {
         const placed b = place_xlabel(p.ax.map(t.value), t.label, width);
         w.text("text",
@@ -721,6 +729,11 @@ void draw_axes(xmlwriter& w, const panel& p, double width) {
                 {"y", p.ay.map(t.value) + 4},
                 {"text-anchor", "end"}},
                t.label);
+}
+
+// The axes' titles, each cut to the length of its axis.
+void draw_axis_titles(xmlwriter& w, const panel& p) {
+    const box& f = p.frame;
     w.text("text",
            {{"class", "axis-title"},
             {"x", (f.x0 + f.x1) / 2},
@@ -739,6 +752,14 @@ void draw_axes(xmlwriter& w, const panel& p, double width) {
             {"font-size", "13"},
             {"transform", "rotate(-90 " + fixed_text(x, 2) + " " + fixed_text(y, 2) + ")"}},
            fit_text(p.ytitle, axis_title_size, f.y1 - f.y0));
+}
+
+// The axes' lines and ticks, the tick labels and the axis titles.
+void draw_axes(xmlwriter& w, const panel& p, double width) {
+    draw_axis_lines(w, p);
+    w.open("g", {{"class", "labels"}, {"font-size", "12"}, {"fill", ink}});
+    draw_tick_labels(w, p, width);
+    draw_axis_titles(w, p);
     w.close("g");
 }
 

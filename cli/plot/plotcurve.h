@@ -5,7 +5,7 @@
 
 #include "bigmem.h"
 #include "plotaxis.h"
-#include "svgplot.h"
+#include "plotseries.h"
 
 #include <cstddef>
 

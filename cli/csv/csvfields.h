@@ -62,6 +62,13 @@ class csvsplitter {
     bool split_two(std::string_view line);
     bool scan(std::string_view line, std::size_t p, bool inside);
     std::size_t close_quote(std::string_view line, std::size_t p);
+    // Where the record goes on after the closing quote at `after`: the
+    // next field's start, or npos when it ends there (the line's end, a
+    // comment, or text after the quote, which is the record's error).
+    std::size_t past_quote(std::string_view line, std::size_t after);
+    // The end of the unquoted field from `s`: its separator, a comment or
+    // the line's end. `hash` is the first '#' from the last search on.
+    std::size_t field_end(std::string_view line, std::size_t s, std::size_t& hash) const;
     void add(std::string_view field, bool quoted_field) {
         if (count_ < keep_) fields_.push_back(field);
         ++count_;
