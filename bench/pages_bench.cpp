@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
         }
     }
     const bool paired = who.size() == 2;
+    if (paired && who[0].lib.ytable == who[1].lib.ytable)
+        std::fprintf(stderr, "zantrix_pages_bench: both paths are one library, loaded once\n");
 
     // Each size's table registered in every build, untimed; the NewTable
     // case registers its own name.
