@@ -17,7 +17,13 @@
 //   array      yTableArray over random abscissae: throughput, 2^20 a pass
 //   newtable   NewTable of the table under a name of its own, its count
 //              changed every call, so that the old arrays go back and new
-//              storage is obtained and touched for the first time
+//              storage is obtained: the C heap may hand back memory it
+//              kept from the arrays before
+//   newcold    the same, but before each call (untimed) the table is
+//              replaced by one of two points and the C heap gives its free
+//              memory back to the system (malloc_trim): every page of the
+//              new arrays is touched for the first time, as in a
+//              process's first registration
 //
 // Every round draws new random abscissae (fresh seeds), then runs each
 // case LIB, BASELINE, BASELINE, LIB (or LIB twice), so that the machine's
@@ -27,6 +33,10 @@
 // ratios (quartiles and extremes).
 #include "batch.h"
 #include "benchdata.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -159,9 +169,9 @@ int main(int argc, char** argv) {
 
     std::vector<caseresult> results;
     for (const int32_t n : sizes)
-        for (const char* name : {"chained", "array", "newtable"})
+        for (const char* name : {"chained", "array", "newtable", "newcold"})
             results.push_back(
-                {name, n, std::strcmp(name, "newtable") == 0 ? "call" : "element", {}, {}});
+                {name, n, std::strncmp(name, "new", 3) == 0 ? "call" : "element", {}, {}});
 
     std::vector<double> out_a, out_b;
     const auto t_start = clock_type::now();
@@ -208,6 +218,16 @@ int main(int argc, char** argv) {
                 return took;
             };
 
+            const auto newcold = [&](contender& c, std::vector<double>& out) {
+                const int32_t two = 2;
+                c.lib.newtable(t.x.data(), t.y.data(), &two, "fresh", 5);
+                c.fresh = two;
+#if defined(__GLIBC__)
+                malloc_trim(0);
+#endif
+                return newtable(c, out);
+            };
+
             // Two passes in each build: LIB, BASELINE, BASELINE, LIB.
             const auto run_case = [&](caseresult& res, auto pass, double items) {
                 double a = pass(who[0], out_a);
@@ -228,6 +248,7 @@ int main(int argc, char** argv) {
             run_case(results[r++], chained, static_cast<double>(chained_count));
             run_case(results[r++], array, static_cast<double>(array_count));
             run_case(results[r++], newtable, 1.0);
+            run_case(results[r++], newcold, 1.0);
 
             // yTable and yTableArray agree on the array's abscissae.
             if (round == 0) {
