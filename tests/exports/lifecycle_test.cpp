@@ -121,6 +121,10 @@ TEST(Lifecycle, LargeTablesGoBackWhenReplacedAndWhenUnloaded) {
     };
     for (int k = 0; k < 2; ++k)
         cycle();
+    // A sanitizer's heap keeps the blocks given back in quarantine, their
+    // address space with them: there the tables are only evaluated, and
+    // lsan-unload looks for leaks.
+    if (sanitized_heap) GTEST_SKIP() << "the sanitizer's quarantine holds address space";
     base = address_space_in_use();
     if (base == 0) GTEST_SKIP() << "the address space in use cannot be measured here";
     for (int k = 0; k < 10; ++k) {
