@@ -236,7 +236,8 @@ int fallback_in_child() {
         std::ifstream statm("/proc/self/statm");
         statm >> pages;
     }
-    const rlim_t most = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + bytes + mib;
+    const auto most = static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) +
+                                          uint64_t(bytes + mib));
     const rlimit lim{most, most};
     if (pages == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 4;
     // The limit binds: a block and a huge page more cannot be had.
