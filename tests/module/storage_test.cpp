@@ -122,7 +122,9 @@ TEST(Storage, LargeBlocksAreCountedExactlyAndHoldTheirBytes) {
 }
 
 #if defined(__linux__)
-// The mapping that holds an address, from /proc/self/smaps.
+// The mapping that holds an address, from /proc/self/maps (which an
+// emulator for 32-bit programs shows as the program sees it), and its
+// flags from /proc/self/smaps.
 struct mapping {
     bool found = false;
     uintptr_t start = 0;
@@ -130,21 +132,31 @@ struct mapping {
     std::string flags; // VmFlags, each flag followed by a blank
 };
 
+// The range of a heading line of maps or smaps ("start-end perms ...");
+// false for smaps' other lines ("Size:   4 kB", "VmFlags: rd wr ...").
+bool heading(const std::string& line, unsigned long long& start, unsigned long long& end) {
+    char dash = 0;
+    std::istringstream fields(line);
+    return fields >> std::hex >> start >> dash >> end && dash == '-' &&
+           line.find(':') > line.find(' ');
+}
+
 mapping mapping_of(const void* p) {
     const auto at = reinterpret_cast<uintptr_t>(p);
-    std::ifstream smaps("/proc/self/smaps");
     mapping m;
     std::string line;
+    unsigned long long start = 0, end = 0;
+    std::ifstream maps("/proc/self/maps");
+    while (!m.found && std::getline(maps, line))
+        if (heading(line, start, end) && at >= start && at < end)
+            m = {true, uintptr_t(start), uintptr_t(end), ""};
+    if (!m.found) return m;
+    std::ifstream smaps("/proc/self/smaps");
     bool inside = false;
     while (std::getline(smaps, line)) {
-        unsigned long long start = 0, end = 0;
-        char dash = 0;
-        std::istringstream fields(line);
-        if (fields >> std::hex >> start >> dash >> end && dash == '-' &&
-            line.find(':') > line.find(' ')) {
-            if (m.found) break; // the next mapping's heading
-            inside = at >= start && at < end;
-            if (inside) m = {true, uintptr_t(start), uintptr_t(end), ""};
+        if (heading(line, start, end)) {
+            if (inside) break;
+            inside = start == m.start && end == m.end;
         } else if (inside && line.rfind("VmFlags:", 0) == 0) {
             m.flags = line.substr(8) + " ";
         }
@@ -219,7 +231,7 @@ int release_in_child(bool ending) {
 // them. In a child process each: both end the library's heap for good.
 TEST(StorageDeathTest, UnloadGivesLargeBlocksBackUnlessTheProcessIsEnding) {
     const int here = 0;
-    if (!mapping_of(&here).found) GTEST_SKIP() << "/proc/self/smaps cannot be read here";
+    if (!mapping_of(&here).found) GTEST_SKIP() << "/proc/self/maps cannot be read here";
     for (const bool ending : {false, true}) {
         SCOPED_TRACE(ending ? "ending" : "unloading");
         EXPECT_EXIT(std::_Exit(release_in_child(ending)), ::testing::ExitedWithCode(0), "");
