@@ -7,6 +7,7 @@
 //   zantrix_pages_bench [options] LIB [BASELINE]
 //     --rounds=N       rounds (default 21)
 //     --sizes=N,N,...  table sizes (default 1000000,10000000)
+//     --cases=C,C,...  only these cases (default chained,array,newtable,newcold)
 //     --smoke          one round on a table of 300,000 points (blocks of
 //                      2.4 MB) and short arrays: shows that it runs and that
 //                      the builds agree; the figures mean nothing
@@ -110,11 +111,14 @@ int main(int argc, char** argv) {
     bool smoke_run = false;
     std::vector<int32_t> sizes = {1000000, 10000000};
     std::vector<std::string> paths;
+    std::string cases = "chained,array,newtable,newcold";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::atoi(argv[i] + 9);
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes = parse_sizes(argv[i] + 8);
+        } else if (std::strncmp(argv[i], "--cases=", 8) == 0) {
+            cases = argv[i] + 8;
         } else if (std::strcmp(argv[i], "--smoke") == 0) {
             smoke_run = true;
         } else if (argv[i][0] != '-') {
@@ -125,8 +129,8 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty() || paths.size() > 2 || rounds < 1 || sizes.empty()) {
-        std::fprintf(stderr, "usage: zantrix_pages_bench [--rounds=N] [--sizes=N,...] [--smoke] "
-                             "LIB [BASELINE]\n");
+        std::fprintf(stderr, "usage: zantrix_pages_bench [--rounds=N] [--sizes=N,...] "
+                             "[--cases=C,...] [--smoke] LIB [BASELINE]\n");
         return 2;
     }
     if (smoke_run) {
@@ -167,11 +171,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    const auto chosen = [&cases](const char* name) {
+        return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos;
+    };
     std::vector<caseresult> results;
     for (const int32_t n : sizes)
         for (const char* name : {"chained", "array", "newtable", "newcold"})
-            results.push_back(
-                {name, n, std::strncmp(name, "new", 3) == 0 ? "call" : "element", {}, {}});
+            if (chosen(name))
+                results.push_back(
+                    {name, n, std::strncmp(name, "new", 3) == 0 ? "call" : "element", {}, {}});
+    if (results.empty()) {
+        std::fprintf(stderr, "zantrix_pages_bench: no case in --cases=%s\n", cases.c_str());
+        return 2;
+    }
 
     std::vector<double> out_a, out_b;
     const auto t_start = clock_type::now();
@@ -245,10 +257,11 @@ int main(int argc, char** argv) {
                 res.a.push_back(a / 2 / items * 1e9);
                 if (paired) res.b.push_back(b / 2 / items * 1e9);
             };
-            run_case(results[r++], chained, static_cast<double>(chained_count));
-            run_case(results[r++], array, static_cast<double>(array_count));
-            run_case(results[r++], newtable, 1.0);
-            run_case(results[r++], newcold, 1.0);
+            if (chosen("chained"))
+                run_case(results[r++], chained, static_cast<double>(chained_count));
+            if (chosen("array")) run_case(results[r++], array, static_cast<double>(array_count));
+            if (chosen("newtable")) run_case(results[r++], newtable, 1.0);
+            if (chosen("newcold")) run_case(results[r++], newcold, 1.0);
 
             // yTable and yTableArray agree on the array's abscissae.
             if (round == 0) {
