@@ -149,6 +149,29 @@ TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(Fatal, ALargeRequestThatFailsWhileALargeTableIsHeldShowsExactlyWhatIsHeld) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "address-space limits are a POSIX facility";
+#endif
+    if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
+        GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
+    if (sanitized_heap)
+        GTEST_SKIP() << "the probe is built with a sanitizer, whose shadow memory alone exceeds "
+                        "any address-space limit; the fault-injection tests cover this path";
+    // A table of 400,000 points held, in blocks mapped on their own (3.2 MB
+    // of abscissae and of ordinates, 1.6 MB of guide: 7,999,992 bytes,
+    // 7,813 KB rounded up), then 100,000,000 points under a 512 MB limit:
+    // neither huge pages nor the heap can give 800 MB.
+    const auto r = probe({"limit", "512", "100000000", "400000"}, console::terminal);
+    ASSERT_TRUE(r.exited) << r.terminal;
+    EXPECT_EQ(r.code, 16);
+    EXPECT_EQ(lines_of(r.terminal),
+              "ZANTRIX-F016 tablecreate: " + insufficient +
+                  "The used size is 00007813KB. The required size is 00781250KB.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(Fatal, WithoutATerminalTheLineIsSeenNowhere) {
     const auto r = probe({"newtable", "300000000"}, console::none);
     ASSERT_TRUE(r.exited);

@@ -1,4 +1,5 @@
 // Unloading gives back every block the library held.
+#include "addressspace.h"
 #include "harness.h"
 #include "sanitizers.h"
 
@@ -83,6 +84,61 @@ TEST(Lifecycle, AThousandBusyCyclesKeepTheHostHeapFlat) {
     // A cycle holds up to 90 KB of tables; growth would be per cycle.
     EXPECT_LT(after, before + 4096)
         << "bytes in use grew by " << (after - before) << " over 1000 cycles";
+}
+
+// Tables whose blocks are a huge page (2 MiB) or more, which the library
+// maps on their own: replaced, the old blocks go back at once; unloaded,
+// all of them do. A table of n points holds 20n bytes here (8n of
+// abscissae, 8n of ordinates, 4n of guide), 6 to 12 MB; each load
+// registers 36 MB of them, under one name, and leaves 10 MB at unload.
+TEST(Lifecycle, LargeTablesGoBackWhenReplacedAndWhenUnloaded) {
+    const std::string path = library_path();
+    const int32_t sizes[] = {400000, 600000, 300000, 500000};
+    std::vector<double> x(600000);
+    std::vector<double> y(x.size());
+    for (size_t k = 0; k < x.size(); ++k) {
+        x[k] = double(k);
+        y[k] = 2.0 * double(k) + 1.0;
+    }
+    uint64_t base = 0;
+    uint64_t loaded = 0; // the most held above base while loaded
+    const auto cycle = [&] {
+        zantrixhost::library lib;
+        std::string error;
+        ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+        for (const int32_t n : sizes) {
+            ASSERT_EQ(lib.newtable(x.data(), y.data(), &n, "large", 5), 1);
+            // y = 2x + 1, exactly, inside the table and beyond its ends.
+            const int32_t number = 1;
+            for (const double v : {-2.5, 0.5, 12345.25, double(n) - 1.5, double(n) + 3.5})
+                EXPECT_EQ(lib.ytable(&v, &number), 2.0 * v + 1.0) << n << " points at " << v;
+            if (base != 0) {
+                const uint64_t now = address_space_in_use();
+                if (now > base && now - base > loaded) loaded = now - base;
+            }
+        }
+        zantrixhost::unload(lib);
+    };
+    for (int k = 0; k < 2; ++k)
+        cycle();
+    // A sanitizer's heap keeps the blocks given back in quarantine, their
+    // address space with them: there the tables are only evaluated, and
+    // lsan-unload looks for leaks.
+    if (sanitized_heap) GTEST_SKIP() << "the sanitizer's quarantine holds address space";
+    base = address_space_in_use();
+    if (base == 0) GTEST_SKIP() << "the address space in use cannot be measured here";
+    for (int k = 0; k < 10; ++k) {
+        cycle();
+        if (HasFatalFailure()) return;
+    }
+    const uint64_t after = address_space_in_use();
+    // The largest table is 12 MB: one held at a time, with room for the
+    // C heap's own slack; four held (nothing given back) would be 36 MB.
+    EXPECT_LT(loaded, uint64_t{24} << 20) << "a replaced table's blocks were kept";
+    // Ten loads leave 100 MB behind if the last table's blocks outlive
+    // the unload.
+    EXPECT_LT(after, base + (uint64_t{8} << 20))
+        << "the address space grew by " << (after - base) << " bytes over 10 loads";
 }
 
 } // namespace

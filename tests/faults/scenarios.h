@@ -32,6 +32,11 @@ inline std::vector<faultscenario> fault_scenarios() {
         // Replacements that grow, empty and shrink a table between others.
         {"replace", {{"a", 1000}, {"b", 10}, {"a", 3000}, {"b", 0}, {"a", 500}}},
         {"thirtieth", thirty},
+        // Blocks of a huge page (2 MiB) and more, mapped on their own,
+        // held and given back among ordinary ones: 2.4 MB of abscissae
+        // and of ordinates at 300,000 points, and a 2.4 MB guide too at
+        // 600,000.
+        {"large", {{"large", 300000}, {"small", 10}, {"large", 600000}, {"large", 0}}},
     };
 }
 

@@ -1,7 +1,8 @@
 // zantrix-unloadhost LIB [CYCLES]: a host that loads the library, fills the
 // registry (tables of 0, 1 and many points, a refused 31st name),
-// replaces tables with other point counts, evaluates them all (yTable and
-// yTableArray) and unloads the library again, CYCLES times (3 by default). Run under valgrind (or
+// replaces tables with other point counts (some of them large enough for
+// huge pages), evaluates them all (yTable and yTableArray) and unloads the
+// library again, CYCLES times (3 by default). Run under valgrind (or
 // LeakSanitizer), nothing the library allocated may outlive dlclose.
 // Exits 1 when a value is wrong.
 #include "dynlib.h"
@@ -56,6 +57,11 @@ bool cycle(const std::string& path, int round) {
     ok = ok && lib.newtable(&one, &one, &n, "the 31st", 8) == 0;
     for (int k = 3; k <= 30; k += 3)
         put(k, k % 2 == 0 ? 2000 : 5, -k); // replaced, larger or smaller
+    // Tables whose blocks are a huge page or more (mapped on their own),
+    // replaced by others of their kind, by a small one and by a large one
+    // again, which the unload must give back.
+    for (const int points : {300000, 400000, 7, 270000 + round})
+        put(29, points, 29);
 
     const std::vector<double> v = {-3.0, 0.25, 7.5, 1e6};
     const auto count = static_cast<int32_t>(v.size());

@@ -16,7 +16,10 @@
 //                                    NewTableColumns with N points and
 //                                    COLUMNS columns (expected to end the
 //                                    process before reading them)
-//   zantrix-probe LIB limit MB N     the same under an address-space limit
+//   zantrix-probe LIB limit MB N [HELD]
+//                                    NewTable under an address-space limit,
+//                                    after registering a table of HELD
+//                                    points (x = y = 0, 1, ...) before it
 //   zantrix-probe LIB quiet          load and unload only
 //   zantrix-probe LIB readers ordered|unordered POINTS
 //                                    eight threads evaluating while storage
@@ -165,8 +168,17 @@ int trap() {
 }
 
 // columns 0: NewTable; else NewTableColumns with that many columns.
-int newtable(const std::string& path, long points, long columns, long limit_mb) {
+int newtable(const std::string& path, long points, long columns, long limit_mb, long held) {
     library lib = open_or_die(path);
+    if (held > 0) {
+        std::vector<double> x(static_cast<size_t>(held));
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        if (register_table(lib, "held", x, x) != 1) {
+            std::printf("the held table was not registered\n");
+            return 1;
+        }
+    }
     if (limit_mb > 0) limit_address_space(limit_mb);
     // Storage is requested before any point is read, so two doubles serve.
     const double few[2] = {0, 1};
@@ -246,10 +258,11 @@ int main(int argc, char** argv) {
     if (what == "trap") return trap();
     if (what == "newtable" && (argc == 4 || argc == 5))
         return newtable(path, std::strtol(argv[3], nullptr, 10),
-                        argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0, 0);
-    if (what == "limit" && argc == 5)
+                        argc == 5 ? std::strtol(argv[4], nullptr, 10) : 0, 0, 0);
+    if (what == "limit" && (argc == 5 || argc == 6))
         return newtable(path, std::strtol(argv[4], nullptr, 10), 0,
-                        std::strtol(argv[3], nullptr, 10));
+                        std::strtol(argv[3], nullptr, 10),
+                        argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0);
     if (what == "quiet") {
         library lib = open_or_die(path);
         unload(lib);
