@@ -130,15 +130,23 @@ TEST(Fatal, ThreadsStillEvaluatingWhenTheProcessEndsDoNotTurnExit16IntoACrash) {
     }
 }
 
-TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
+// Runs of the probe under an address-space limit, where one can bind it.
+class FatalUnderALimit : public ::testing::Test {
+  protected:
+    void SetUp() override {
 #if defined(_WIN32)
-    GTEST_SKIP() << "address-space limits are a POSIX facility";
+        GTEST_SKIP() << "address-space limits are a POSIX facility";
 #endif
-    if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
-        GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
-    if (sanitized_heap)
-        GTEST_SKIP() << "the probe is built with a sanitizer, whose shadow memory alone exceeds "
-                        "any address-space limit; the fault-injection tests cover this path";
+        if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
+            GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
+        if (sanitized_heap)
+            GTEST_SKIP()
+                << "the probe is built with a sanitizer, whose shadow memory alone exceeds "
+                   "any address-space limit; the fault-injection tests cover this path";
+    }
+};
+
+TEST_F(FatalUnderALimit, AllocationFailureUnderAnAddressSpaceLimit) {
     // 100,000,000 points (800 MB a vector) in a process limited to 512 MB.
     const auto r = probe({"limit", "512", "100000000"}, console::terminal);
     ASSERT_TRUE(r.exited) << r.terminal;
@@ -149,15 +157,7 @@ TEST(Fatal, AllocationFailureUnderAnAddressSpaceLimit) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(Fatal, ALargeRequestThatFailsWhileALargeTableIsHeldShowsExactlyWhatIsHeld) {
-#if defined(_WIN32)
-    GTEST_SKIP() << "address-space limits are a POSIX facility";
-#endif
-    if (std::getenv("ZANTRIX_CHILD_EMULATOR") != nullptr)
-        GTEST_SKIP() << "an address-space limit would bind the emulator, not the program";
-    if (sanitized_heap)
-        GTEST_SKIP() << "the probe is built with a sanitizer, whose shadow memory alone exceeds "
-                        "any address-space limit; the fault-injection tests cover this path";
+TEST_F(FatalUnderALimit, ALargeRequestThatFailsWhileALargeTableIsHeldShowsExactlyWhatIsHeld) {
     // A table of 400,000 points held, in blocks mapped on their own (3.2 MB
     // of abscissae and of ordinates, 1.6 MB of guide: 7,999,992 bytes,
     // 7,813 KB rounded up), then 100,000,000 points under a 512 MB limit:
