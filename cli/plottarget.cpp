@@ -2,6 +2,7 @@
 
 #include "fileid.h"
 #include "rawio.h"
+#include "svgplot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,17 +11,6 @@
 namespace zantrixhost {
 
 namespace {
-
-// The next line of `text`, without its LF or CRLF; false when no LF ends
-// it within `text`.
-bool take_line(std::string_view& text, std::string_view& line) {
-    const auto end = text.find('\n');
-    if (end == std::string_view::npos) return false;
-    line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    text.remove_prefix(end + 1);
-    return true;
-}
 
 // Up to plot_head_size bytes from the start of `path`: false with the
 // reason in `error` when it cannot be read.
@@ -57,17 +47,6 @@ std::string file_in_use(const fileinfo& target, const std::vector<std::string>& 
 }
 
 } // namespace
-
-bool is_plot_head(std::string_view head) {
-    std::string_view declaration, svg, title;
-    if (!take_line(head, declaration) || !take_line(head, svg) || !take_line(head, title))
-        return false;
-    while (title.starts_with(' '))
-        title.remove_prefix(1);
-    return declaration == R"(<?xml version="1.0" encoding="UTF-8"?>)" &&
-           svg.starts_with(R"(<svg xmlns="http://www.w3.org/2000/svg" width=")") &&
-           svg.ends_with('>') && title == "<title>Zantrix lookup tables</title>";
-}
 
 plottarget check_plot_target(const std::string& target, const std::vector<std::string>& inputs,
                              bool reads_stdin) {

@@ -8,15 +8,6 @@
 
 namespace zantrixhost {
 
-// Whether `head`, the first bytes of a file, is how the pictures this
-// program writes begin: the XML declaration, then on the next line the
-// <svg> start tag with the SVG namespace, then the title "Zantrix lookup
-// tables" on the line after that (indented or not; lines may end in CRLF).
-bool is_plot_head(std::string_view head);
-
-// How many bytes of a file is_plot_head needs at most.
-constexpr std::size_t plot_head_size = 1024;
-
 struct plottarget {
     enum verdict {
         usable,     // new, empty, or a picture this program wrote

@@ -20,6 +20,22 @@ namespace zantrixhost {
 
 namespace {
 
+// The picture's <svg> namespace and title: what render_plot writes and
+// is_plot_head looks for.
+constexpr std::string_view svg_namespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view plot_title = "Zantrix lookup tables";
+
+// The next line of `text`, without its LF or CRLF; false when no LF ends
+// it within `text`.
+bool take_line(std::string_view& text, std::string_view& line) {
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    text.remove_prefix(end + 1);
+    return true;
+}
+
 // Page geometry, in SVG user units (pixels).
 constexpr double margin = 12;       // from the picture's edge to the text nearest it
 constexpr double right_margin = 28; // from the plot area's right edge to the picture's
@@ -872,6 +888,18 @@ std::string layout_problem(const plotlayout& layout, size_t tables) {
            (layout.overlay ? "" : " (--plot-overlay draws them in one panel)");
 }
 
+bool is_plot_head(std::string_view head) {
+    std::string_view declaration, svg, title;
+    if (!take_line(head, declaration) || !take_line(head, svg) || !take_line(head, title))
+        return false;
+    while (title.starts_with(' '))
+        title.remove_prefix(1);
+    const std::string svg_start = "<svg xmlns=\"" + std::string(svg_namespace) + "\" width=\"";
+    const std::string title_line = "<title>" + std::string(plot_title) + "</title>";
+    return declaration == xml_declaration && svg.starts_with(svg_start) && svg.ends_with('>') &&
+           title == title_line;
+}
+
 std::string render_plot(const std::vector<plotseries>& series, const plotlayout& layout) {
     std::vector<panel> panels = make_panels(series, layout.overlay);
     const page pg = lay_out(panels, series, layout);
@@ -880,12 +908,12 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
 
     xmlwriter w;
     w.declaration();
-    w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+    w.open("svg", {{"xmlns", svg_namespace},
                    {"width", pg.width},
                    {"height", pg.height},
                    {"viewBox", "0 0 " + fixed_text(pg.width, 2) + " " + fixed_text(pg.height, 2)},
                    {"font-family", "DejaVu Sans, Arial, Helvetica, sans-serif"}});
-    w.text("title", {}, "Zantrix lookup tables");
+    w.text("title", {}, plot_title);
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "white"}});
     draw_legend(w, pg.legend);
     for (size_t k = 0; k < panels.size(); ++k)

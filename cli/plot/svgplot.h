@@ -20,6 +20,15 @@ struct plotlayout {
     int height = 0;
 };
 
+// Whether `head`, the first bytes of a file, is how the pictures
+// render_plot writes begin: the XML declaration, then on the next line the
+// <svg> start tag with the SVG namespace, then the picture's title on the
+// line after that (indented or not; lines may end in CRLF).
+bool is_plot_head(std::string_view head);
+
+// How many bytes of a file is_plot_head needs at most.
+constexpr std::size_t plot_head_size = 1024;
+
 // Reads a picture size "WxH" (in pixels) into `layout`; false with the
 // reason in error.
 bool parse_plot_size(std::string_view text, plotlayout& layout, std::string& error);

@@ -11,6 +11,9 @@
 
 namespace zantrixhost {
 
+// The XML declaration every document starts with, on a line of its own.
+constexpr std::string_view xml_declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
 // One writer for every element: names and attributes in order, every value
 // and every text escaped in one place (xml_text, which also makes any
 // byte sequence valid UTF-8).
@@ -50,7 +53,10 @@ class xmlwriter {
         out_ += name;
         out_ += ">\n";
     }
-    void declaration() { out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+    void declaration() {
+        out_ += xml_declaration;
+        out_ += '\n';
+    }
     std::string take() { return std::move(out_); }
 
   private:
