@@ -685,19 +685,26 @@ Private Function ShapeOf(ByVal values As Variant, rows As Long, columns As Long)
     ElseIf Not IsArray(values) Then
         rows = 1
         columns = 1
-    Else
-        Select Case Rank(values)
-        Case 1
-            rows = UBound(values) - LBound(values) + 1
-            columns = 1
-        Case 2
-            rows = UBound(values, 1) - LBound(values, 1) + 1
-            columns = UBound(values, 2) - LBound(values, 2) + 1
-        Case Else
-            Exit Function
-        End Select
+    ElseIf Not ArrayShape(values, rows, columns) Then
+        Exit Function
     End If
     ShapeOf = (rows > 0 And columns > 0)
+End Function
+
+' The rows and columns of a 1-D array (a column) or a 2-D array; False for
+' an array of more dimensions.
+Private Function ArrayShape(values As Variant, rows As Long, columns As Long) As Boolean
+    Select Case Rank(values)
+    Case 1
+        rows = UBound(values) - LBound(values) + 1
+        columns = 1
+    Case 2
+        rows = UBound(values, 1) - LBound(values, 1) + 1
+        columns = UBound(values, 2) - LBound(values, 2) + 1
+    Case Else
+        Exit Function
+    End Select
+    ArrayShape = True
 End Function
 
 ' The values of a range or array (two dimensions at most) as a 2-D array
@@ -1012,17 +1019,10 @@ Private Function CellValues(ByVal values As Variant, cells As Long) As Variant
         columns = 1
     Else
         CellValues = values
-        Select Case Rank(values)
-        Case 1
-            rows = UBound(values) - LBound(values) + 1
-            columns = 1
-        Case 2
-            rows = UBound(values, 1) - LBound(values, 1) + 1
-            columns = UBound(values, 2) - LBound(values, 2) + 1
-        Case Else
+        If Not ArrayShape(values, rows, columns) Then
             cells = -2
             Exit Function
-        End Select
+        End If
     End If
     If rows > 1 And columns > 1 Then
         cells = -2
