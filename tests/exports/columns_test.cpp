@@ -337,15 +337,6 @@ struct shape {
     std::vector<double> x;
 };
 
-std::vector<double> rising(int n, std::mt19937_64& rng) {
-    std::uniform_real_distribution<double> step(0.25, 2.0);
-    std::vector<double> x(static_cast<size_t>(n));
-    double a = -0.37 * n;
-    for (double& v : x)
-        v = a, a += step(rng);
-    return x;
-}
-
 std::vector<shape> shapes() {
     std::mt19937_64 rng(2828);
     std::vector<shape> s;

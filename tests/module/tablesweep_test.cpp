@@ -20,15 +20,6 @@ struct shape {
     std::vector<double> x;
 };
 
-std::vector<double> rising(int n, std::mt19937_64& rng) {
-    std::uniform_real_distribution<double> step(0.25, 2.0);
-    std::vector<double> x(static_cast<size_t>(n));
-    double at = -0.37 * n;
-    for (double& v : x)
-        v = at, at += step(rng);
-    return x;
-}
-
 // A table of every kind of search: counted, guided in the record and in a
 // block of its own, bisection, one interval, and the scan.
 std::vector<shape> shapes() {

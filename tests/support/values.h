@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace zantrixtest {
 
@@ -17,6 +18,17 @@ template <size_t N> double draw(std::mt19937_64& rng, const double (&pool)[N]) {
     const int k = std::uniform_int_distribution<int>(0, static_cast<int>(N) + 3)(rng);
     if (k < static_cast<int>(N)) return pool[k];
     return std::uniform_real_distribution<double>(-3, 3)(rng);
+}
+
+// n abscissae rising by random steps of 0.25 to 2, from about -0.37 n:
+// tables that straddle zero, with intervals of unequal widths.
+inline std::vector<double> rising(int n, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> step(0.25, 2.0);
+    std::vector<double> x(static_cast<size_t>(n));
+    double at = -0.37 * n;
+    for (double& v : x)
+        v = at, at += step(rng);
+    return x;
 }
 
 } // namespace zantrixtest
