@@ -3,6 +3,7 @@
 #include "kernels.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -121,6 +122,19 @@ int32_t registered(const zantrixhost::library& lib, int32_t n) {
                                   static_cast<int32_t>(name.size()));
     }
     return it->second;
+}
+
+std::vector<int32_t> parse_sizes(const char* text, int32_t least) {
+    std::vector<int32_t> out;
+    while (*text != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (end == text || n < least || n > 100000000) return {};
+        out.push_back(static_cast<int32_t>(n));
+        if (*end != ',' && *end != '\0') return {};
+        text = *end == ',' ? end + 1 : end;
+    }
+    return out;
 }
 
 } // namespace zantrixbench

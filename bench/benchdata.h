@@ -60,4 +60,8 @@ int32_t interval_of(const table& t, double v);
 // per run: its table number.
 int32_t registered(const zantrixhost::library& lib, int32_t n);
 
+// Table sizes from the command line, "2,100,1000000": each from `least` to
+// 10^8; empty when the list is malformed.
+std::vector<int32_t> parse_sizes(const char* text, int32_t least);
+
 } // namespace zantrixbench

@@ -20,23 +20,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<int32_t> parse_sizes(const char* text) {
-    std::vector<int32_t> out;
-    while (*text != '\0') {
-        char* end = nullptr;
-        const long n = std::strtol(text, &end, 10);
-        if (end == text || n < 2 || n > 100000000) return {};
-        out.push_back(static_cast<int32_t>(n));
-        text = *end == ',' ? end + 1 : end;
-        if (*end != ',' && *end != '\0') return {};
-    }
-    return out;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     std::vector<int32_t> which(std::begin(zantrixbench::sizes), std::end(zantrixbench::sizes));
     bool chosen = false;
@@ -45,7 +28,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--smoke") == 0) {
             zantrixbench::set_smoke();
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            which = parse_sizes(argv[i] + 8);
+            which = zantrixbench::parse_sizes(argv[i] + 8, 2);
             chosen = true;
             if (which.empty()) {
                 std::fprintf(stderr, "zantrix_bench: bad %s\n", argv[i]);

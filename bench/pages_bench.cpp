@@ -82,19 +82,6 @@ bool same_bits(const std::vector<double>& p, const std::vector<double>& q) {
     return p.size() == q.size() && std::memcmp(p.data(), q.data(), p.size() * sizeof(double)) == 0;
 }
 
-std::vector<int32_t> parse_sizes(const char* text) {
-    std::vector<int32_t> out;
-    while (*text != '\0') {
-        char* end = nullptr;
-        const long n = std::strtol(text, &end, 10);
-        if (end == text || n < 3 || n > 100000000) return {};
-        out.push_back(static_cast<int32_t>(n));
-        if (*end != ',' && *end != '\0') return {};
-        text = *end == ',' ? end + 1 : end;
-    }
-    return out;
-}
-
 std::string format_ns(double ns) {
     char text[32];
     if (ns >= 1e6)
@@ -116,7 +103,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::atoi(argv[i] + 9);
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes = parse_sizes(argv[i] + 8);
+            sizes = zantrixbench::parse_sizes(argv[i] + 8, 3);
         } else if (std::strncmp(argv[i], "--cases=", 8) == 0) {
             cases = argv[i] + 8;
         } else if (std::strcmp(argv[i], "--smoke") == 0) {
