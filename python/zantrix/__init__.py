@@ -217,13 +217,7 @@ def load(path: Union[str, "os.PathLike[str]", None] = None) -> "Library":
 
 # --- converting the caller's data ---------------------------------------------
 
-def _numpy_of(value: Any) -> Any:
-    """The numpy module if value is a numpy array, without importing numpy
-    otherwise."""
-    numpy = sys.modules.get("numpy")
-    if numpy is not None and isinstance(value, numpy.ndarray):
-        return numpy
-    return None
+_numpy_of = _convert.numpy_of
 
 
 def _check_numeric(values: Any, what: str) -> None:

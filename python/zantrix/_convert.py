@@ -10,6 +10,15 @@ import sys
 from typing import Any, Optional, Tuple
 
 
+def numpy_of(value: Any) -> Any:
+    """The numpy module if value is a numpy array, without importing numpy
+    otherwise."""
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(value, numpy.ndarray):
+        return numpy
+    return None
+
+
 def known_length(values: Any) -> Optional[int]:
     """How many items values holds, where that is known without reading
     them (a list, a range, an array: anything with a len()); None for an

@@ -23,8 +23,9 @@ import array
 import itertools
 import math
 import operator
-import sys
 from typing import Any, Iterable, Optional, Tuple
+
+from ._convert import numpy_of as _numpy_of
 
 ORDERS = ("check", "sort", "unordered")
 
@@ -62,13 +63,6 @@ def arrange(xs: Any, ys: Any, order: str) -> Tuple[Any, Any]:
         return xs[permutation], _take(numpy, ys, permutation)
     permutation = sorted(range(len(xs)), key=xs.__getitem__)  # sorted() is stable
     return _take(None, xs, permutation), _take(None, ys, permutation)
-
-
-def _numpy_of(values: Any) -> Any:
-    numpy = sys.modules.get("numpy")
-    if numpy is not None and isinstance(values, numpy.ndarray):
-        return numpy
-    return None
 
 
 def _in_order(xs: Any) -> bool:
