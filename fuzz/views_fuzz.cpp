@@ -306,20 +306,26 @@ void evaluate(fuzzinput& in, state& s, int fpmode, bool array) {
     // view: what an element lying on no other must hold.
     std::vector<std::vector<double>> writers(ob.size());
     std::vector<double> alone(ob.size());
-    const int32_t computed = table != nullptr ? std::min(table->ny, cols) : cols;
+    // tablearray on a table of no columns gives yTable's 0.0 in the first
+    // column (and nothing beyond it), as for a number that names no table.
+    const bool zerotable = array && table != nullptr && table->ny < 1;
+    const int32_t computed = table == nullptr ? cols
+                             : zerotable      ? std::min(1, cols)
+                                              : std::min(table->ny, cols);
     const undermode during(fpmode);
     std::vector<double> row(static_cast<size_t>(std::max(computed, 1)));
     for (int32_t k = 0; k < rows; ++k) {
         const double v = xb[xb.index(k, 0)];
-        if (table != nullptr)
+        const bool computes = table != nullptr && !zerotable;
+        if (computes)
             tablecalc(vectorview{&v, {{1, 8}}}, outputview{row.data(), {{1, 8}, {computed, 8}}},
                       rec, number.get());
         for (int32_t j = 0; j < computed; ++j) {
             writers[ob.index(k, j)].push_back(
-                table != nullptr ? zantrixtest::reference_value(table->x.data(), table->y.data(),
-                                                                table->nx, j, v)
-                                 : 0.0);
-            alone[ob.index(k, j)] = table != nullptr ? row[static_cast<size_t>(j)] : 0.0;
+                computes ? zantrixtest::reference_value(table->x.data(), table->y.data(), table->nx,
+                                                        j, v)
+                         : 0.0);
+            alone[ob.index(k, j)] = computes ? row[static_cast<size_t>(j)] : 0.0;
         }
     }
     for (size_t e = 0; e < ob.size(); ++e) {

@@ -119,10 +119,15 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
 int32_t tablearray(const vectorview& xs, const outputview& out, const int32_t* number) {
     const tablerecord* table = numbered(out, number);
     if (table == nullptr) return 0;
-    if (table->ny < 1)
-        zerofill(out); // no column: each row is what yTable gives, 0.0
-    else
+    if (table->ny < 1) {
+        // No column: the output's first column gets what yTable gives for
+        // each row, 0.0; any further one lies beyond the table, untouched.
+        outputview first = out;
+        if (count(first.dim[1]) > 1) first.dim[1].extent = 1;
+        zerofill(first);
+    } else {
         evaluate(xs, out, table);
+    }
     return count(out.dim[0]);
 }
 

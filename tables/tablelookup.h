@@ -22,7 +22,8 @@ void tablecalc(const vectorview& xs, const outputview& out, const tablerecord* r
 // the output's row count when the number denotes a table (the rows are
 // evaluated), else 0 (the whole output is zero-filled). The number is read
 // once, so the answer and the output always agree. A table of no columns
-// fills the output with +0.0, what yTable gives for each of its rows.
+// gives +0.0 in the output's first column, what yTable gives for each of
+// its rows, and leaves any further column as it was.
 int32_t tablearray(const vectorview& xs, const outputview& out, const int32_t* number);
 
 // Table `*number`'s first min(ny, cols) columns at `rows` contiguous

@@ -145,5 +145,18 @@ TEST_F(TableSweep, AnOutputThatOverlapsTheAbscissaeOtherwiseIsEvaluatedRowByRow)
     EXPECT_EQ(buffer, (std::vector<double>{0.5, 5, 50, 500, 5000, 50000}));
 }
 
+TEST_F(TableSweep, ATableOfNoColumnsGivesZeroInTheFirstColumnOnly) {
+    // yTable gives 0.0 on such a table, so yTableArray's one column holds
+    // +0.0; an output column beyond the first lies beyond the table.
+    ASSERT_EQ(register_columns("none", {0, 1, 2}, {}), 1);
+    const int32_t one = 1;
+    const double v[3] = {0.5, -4, 9};
+    std::vector<double> out(6, 7.0);
+    EXPECT_EQ(tablearray(vectorview{v, {{3, 8}}}, outputview{out.data(), {{3, 8}, {2, 24}}}, &one),
+              3);
+    EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 7, 7, 7}));
+    EXPECT_FALSE(std::signbit(out[0]));
+}
+
 } // namespace
 } // namespace zantrixtest
