@@ -3,11 +3,11 @@
 # root file system with Wine (32-bit), a kernel and a small initramfs, and a
 # Wine prefix made on the guest's first boot. The result is kept in a cache
 # folder outside any build tree, named after the content of this recipe
-# (this script, guest-init and qemu-boot): a change to any of them builds a
-# new image, an unchanged recipe reuses the one there. Prints the image's
-# folder.
+# (this script, guest-init and qemu-boot, less their whole-line comments): a
+# change to any of them builds a new image, an unchanged recipe reuses the
+# one there. Prints the image's folder.
 #
-#   cmake/win32-guest/image.sh      build if missing, print the folder
+#   tools/win32-guest/image.sh      build if missing, print the folder
 #   ZANTRIX_GUEST_CACHE=DIR ...     keep images under DIR
 #
 # Needs root (mmdebstrap runs the i386 maintainer scripts under
@@ -16,7 +16,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-key=$(cat "$here/image.sh" "$here/guest-init" "$here/qemu-boot" | sha256sum | cut -c1-16)
+key=$(cat "$here/image.sh" "$here/guest-init" "$here/qemu-boot" | grep -v '^[[:space:]]*#' | sha256sum | cut -c1-16)
 cache=${ZANTRIX_GUEST_CACHE:-${XDG_CACHE_HOME:-/var/cache}/zantrix}
 image=$cache/win32-guest-$key
 if [ -e "$image/ready" ]; then
