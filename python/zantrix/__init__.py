@@ -533,14 +533,29 @@ class Library:
                 return table
             if self._deferred:
                 self._drain()
+        try:
+            number = self._newtable_held(name, raw, key, xs, ys, x_address, y_address, count)
+        finally:
+            if table is None and self._deferred:
+                self._drain()  # a signal handler's, made while this one was under way
+        if table is None:
+            return Table(self, number, name)
+        table.number = number
+        return table
+
+    def _newtable_held(self, name: Name, raw: bytes, key: bytes, xs: Any, ys: Any,
+                       x_address: int, y_address: int, count: ctypes.c_int32) -> int:
+        """NewTable with the evaluations of the tables it may replace held off."""
+        writers = self._writers
         record = (name, bytes(memoryview(xs).cast("B")), bytes(memoryview(ys).cast("B")))
         # NewTable is called from within one call (extend), so its answer is
         # in `done` before a signal handler can run.
         done: List[int] = []
         newtable = map(self._newtable, (x_address,), (y_address,), (ctypes.addressof(count),),
                        (raw,), (len(raw),))
+        me = threading.get_ident()
         with self._registering:
-            writers.thread = me
+            writers.thread = me  # no call in between: see holding()
             gates: List[_Gate] = []
             try:
                 # A name registered here before replaces its own table only; a
@@ -560,11 +575,7 @@ class Library:
                         self._count = done[0]
                 for gate in gates:
                     gate.writer = None
-        number = _newtable_answer(name, done[0])
-        if table is None:
-            return Table(self, number, name)
-        table.number = number
-        return table
+        return _newtable_answer(name, done[0])
 
     def _drain(self) -> None:
         """Does the registrations deferred in this thread, once it is out of
@@ -679,6 +690,8 @@ class Library:
                 gate.leave(read)
                 if gate.writer is not None:
                     gate.ring()
+                if self._deferred:
+                    self._drain()
         elif _INT32_MIN <= number <= _INT32_MAX:
             cells.number = number
             got = self._array(*arguments)
@@ -686,8 +699,6 @@ class Library:
             got = 0  # no int32: no table
         y = cells.y
         local.own = own
-        if self._deferred:
-            self._drain()
         _ytablearray_answer(number, got, 1)
         return y
 
@@ -749,8 +760,8 @@ class Library:
                 gate.leave(read)
                 if gate.writer is not None:
                     gate.ring()
-        if self._deferred:
-            self._drain()
+            if self._deferred:
+                self._drain()  # a signal handler's, made while this call was under way
         _ytablearray_answer(number, got, size)
 
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:

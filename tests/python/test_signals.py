@@ -1,0 +1,202 @@
+"""Signal handlers in the main thread: a Ctrl-C storm over workers=N calls,
+and handlers that evaluate or register tables while the code they
+interrupt is evaluating or registering.
+
+Each case runs in a child interpreter with a time limit, so that a call
+that hangs fails the case instead of stopping the run.
+"""
+
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import zantrix
+
+pytestmark = pytest.mark.skipif(not hasattr(__import__("signal"), "setitimer"),
+                                reason="no interval timer here")
+
+PACKAGE_PARENT = os.path.dirname(os.path.dirname(zantrix.__file__))
+
+
+def run_child(code, *args, limit=90):
+    """Runs code in a fresh interpreter; its output, or a failure that says
+    it hung."""
+    env = dict(os.environ, PYTHONPATH=PACKAGE_PARENT)
+    try:
+        result = subprocess.run([sys.executable, "-c", textwrap.dedent(code), *map(str, args)],
+                                env=env, capture_output=True, text=True, timeout=limit)
+    except subprocess.TimeoutExpired:
+        result = None
+    if result is None:
+        pytest.fail(f"the child hung: no end after {limit} s")
+    assert result.returncode == 0, result.stderr
+    return result.stdout.split()
+
+
+STORM = """
+    import os, random, signal, sys, threading, time
+    import numpy as np
+    import zantrix
+
+    how, calls = sys.argv[1], int(sys.argv[2])
+    table = zantrix.register("storm", [0, 1, 2], [0, 10, 20])
+    x = np.random.default_rng(1).uniform(-1, 3, 1_000_000)
+    want = table(x)
+    out = np.empty_like(x)
+    armed = False  # the handler raises only while a call is under way
+
+    def interrupt(signum, frame):
+        if armed:
+            raise KeyboardInterrupt
+
+    stop = threading.Event()
+    if how == "thread":  # Ctrl-C from another thread every 1 to 20 ms
+        signal.signal(signal.SIGINT, interrupt)
+
+        def press():
+            pace = random.Random(2)
+            while not stop.wait(pace.uniform(0.001, 0.02)):
+                os.kill(os.getpid(), signal.SIGINT)
+
+        presser = threading.Thread(target=press)
+        presser.start()
+    else:  # an interval timer, every half millisecond
+        signal.signal(signal.SIGALRM, interrupt)
+        signal.setitimer(signal.ITIMER_REAL, 0.0005, 0.0005)
+
+    returned = interrupted = late = 0
+    for _ in range(calls):
+        out.fill(np.nan)
+        try:
+            armed = True
+            table(x, workers=8, out=out)
+            armed = False
+            returned += 1
+            assert np.array_equal(out, want)
+        except KeyboardInterrupt:
+            armed = False
+            interrupted += 1
+            # Nothing may be written into out once the call has raised.
+            seen = out.copy()
+            time.sleep(0.002)
+            late += not np.array_equal(seen, out, equal_nan=True)
+    stop.set()
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    if how == "thread":
+        presser.join()
+
+    # No evaluation is left counted in the table's gate: another thread's
+    # registration goes through, and the table gives the new points.
+    other = threading.Thread(target=zantrix.register, args=("storm", [0, 1], [0, 1]))
+    other.start()
+    other.join(20)
+    print(returned, interrupted, late, not other.is_alive() and table(0.5) == 0.5)
+"""
+
+
+@pytest.mark.parametrize("how", ["thread", "timer"])
+def test_a_ctrl_c_storm_over_workers_calls_never_hangs_one(how):
+    # Each call returns with every result, or raises KeyboardInterrupt and
+    # writes nothing afterwards; before, one call in the first few dozen
+    # waited for ever for a chunk count that the interrupt had torn.
+    returned, interrupted, late, free = run_child(STORM, how, 150)
+    assert int(returned) + int(interrupted) == 150
+    assert int(interrupted) > 0
+    assert int(late) == 0
+    assert free == "True"
+
+
+RELOAD = """
+    import signal, sys, threading
+    import numpy as np
+    import zantrix
+
+    what, workers = sys.argv[1], int(sys.argv[2])
+    table = zantrix.register("calibration", [0, 1], [0, 1])
+    x = np.linspace(0, 1, 2_000_001)
+    slope, inside, latest = 1, 0, {}
+
+    def reload(signum, frame):
+        # A program that reloads its calibration when told to.
+        global slope, inside
+        inside += zantrix.load()._writers.holding(threading.get_ident())
+        slope += 1
+        name = {"replaced": "calibration", "added": f"added {slope}"}.get(what, "spare")
+        latest[name] = zantrix.register(name, [0, 1], [0, slope]), slope
+
+    def evaluate_until_stopped():
+        while not stop.is_set():
+            table(x)
+
+    if what == "registering":  # the main thread registers while another evaluates
+        stop = threading.Event()
+        reader = threading.Thread(target=evaluate_until_stopped, daemon=True)
+        reader.start()
+    signal.signal(signal.SIGALRM, reload)
+    for i in range(20):
+        before = slope
+        signal.setitimer(signal.ITIMER_REAL, 0.0002 + 0.0001 * (i % 8))
+        if what == "registering":
+            zantrix.register("calibration", [0, 1], [0, 1])
+        else:
+            y = table(x, workers=workers)
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        if what != "registering":
+            # One data set throughout: the table's old points, or the new.
+            assert y[-1] in ((before, slope) if what == "replaced" else (1,))
+            assert np.array_equal(y, x * y[-1])
+        # Once the interrupted call is done, every table has the handler's points.
+        assert all(made(1.0) == k for made, k in latest.values())
+    if what == "registering":
+        stop.set()
+        reader.join()
+    print(slope - 1, inside)
+"""
+
+
+@pytest.mark.parametrize("what, workers", [
+    ("replaced", 1),     # the handler replaces the table being evaluated
+    ("replaced", 8),     # ... while helper threads read it
+    ("added", 8),        # the handler registers new names
+    ("registering", 1),  # the handler registers while the main thread does
+])
+def test_a_signal_handler_registers_tables_whatever_it_interrupts(what, workers):
+    # Before, the handler's registration waited for the evaluation or
+    # registration it had interrupted, in the same thread: for ever.
+    reloads, inside = map(int, run_child(RELOAD, what, workers))
+    assert reloads > 0
+    assert inside > 0  # some came while the main thread held a table
+
+
+EVALUATE = """
+    import signal
+    import zantrix
+
+    table = zantrix.register("ramp", [0, 1], [0, 1])
+    other = zantrix.register("double", [0, 1], [0, 2])
+    wrong = []
+
+    def sample(signum, frame):
+        value = other(0.25)
+        if value != 0.5:
+            wrong.append(value)
+
+    signal.signal(signal.SIGALRM, sample)
+    signal.setitimer(signal.ITIMER_REAL, 0.0001, 0.0001)
+    for i in range(200_000):
+        v = i / 200_000
+        got = table(v)
+        if got != v:
+            wrong.append((v, got))
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    print(len(wrong), wrong[:3])
+"""
+
+
+def test_a_signal_handler_evaluating_a_table_leaves_the_interrupted_value_alone():
+    # The handler's evaluation of one float used the interrupted one's cells
+    # (the thread's own, made once): the main thread got the handler's value.
+    assert run_child(EVALUATE)[0] == "0"
