@@ -218,6 +218,7 @@ STORM = """
 """
 
 
+@pytest.mark.skipif(not hasattr(signal, "setitimer"), reason="no interval timer here")
 def test_a_storm_of_interrupts_never_hangs_a_call_nor_leaves_a_chunk_in_flight():
     # A handler that raises every 0.3 ms lands anywhere in the caller: in
     # its own chunk, while it takes one, while it waits. Every call must

@@ -41,7 +41,7 @@ STORM = """
     import numpy as np
     import zantrix
 
-    how, calls = sys.argv[1], int(sys.argv[2])
+    how, kind, calls = sys.argv[1], sys.argv[2], int(sys.argv[3])
     table = zantrix.register("storm", [0, 1, 2], [0, 10, 20])
     x = np.random.default_rng(1).uniform(-1, 3, 1_000_000)
     want = table(x)
@@ -69,6 +69,17 @@ STORM = """
 
     returned = interrupted = late = 0
     for _ in range(calls):
+        if kind == "float":
+            try:
+                armed = True
+                value = table(0.5)
+                armed = False
+                returned += 1
+                assert value == 5.0
+            except KeyboardInterrupt:
+                armed = False
+                interrupted += 1
+            continue
         out.fill(np.nan)
         try:
             armed = True
@@ -90,23 +101,41 @@ STORM = """
 
     # No evaluation is left counted in the table's gate: another thread's
     # registration goes through, and the table gives the new points.
-    other = threading.Thread(target=zantrix.register, args=("storm", [0, 1], [0, 1]))
+    other = threading.Thread(target=zantrix.register, args=("storm", [0, 1], [0, 1]),
+                             daemon=True)
     other.start()
-    other.join(20)
-    print(returned, interrupted, late, not other.is_alive() and table(0.5) == 0.5)
+    other.join(10)
+    # Nor is a helper thread lost (taken off the idle list, never woken):
+    # every helper alive goes back to the idle list.
+    from zantrix import _crew
+    for _ in range(1000):
+        helpers = sum(thread.name == "zantrix helper" for thread in threading.enumerate())
+        if len(_crew.crew._idle) == helpers:
+            break
+        time.sleep(0.01)
+    print(returned, interrupted, late, not other.is_alive() and table(0.5) == 0.5,
+          helpers - len(_crew.crew._idle))
 """
 
 
-@pytest.mark.parametrize("how", ["thread", "timer"])
-def test_a_ctrl_c_storm_over_workers_calls_never_hangs_one(how):
+@pytest.mark.parametrize("how, kind, calls", [
+    ("thread", "array", 150),   # workers=8 on 10^6 abscissae
+    ("timer", "array", 150),
+    ("timer", "float", 100_000),
+])
+def test_a_ctrl_c_storm_never_hangs_a_call_nor_keeps_a_table(how, kind, calls):
     # Each call returns with every result, or raises KeyboardInterrupt and
-    # writes nothing afterwards; before, one call in the first few dozen
-    # waited for ever for a chunk count that the interrupt had torn.
-    returned, interrupted, late, free = run_child(STORM, how, 150)
-    assert int(returned) + int(interrupted) == 150
+    # writes nothing afterwards; before, one workers=8 call in the first few
+    # dozen waited for ever for a chunk count that the interrupt had torn,
+    # and an interrupt landing right after a float's evaluation entered its
+    # table's gate left the table counted as read, so that a registration
+    # from another thread waited for ever.
+    returned, interrupted, late, free, lost = run_child(STORM, how, kind, calls)
+    assert int(returned) + int(interrupted) == calls
     assert int(interrupted) > 0
     assert int(late) == 0
     assert free == "True"
+    assert int(lost) == 0
 
 
 RELOAD = """
