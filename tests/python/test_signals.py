@@ -67,8 +67,25 @@ STORM = """
         signal.signal(signal.SIGALRM, interrupt)
         signal.setitimer(signal.ITIMER_REAL, 0.0005, 0.0005)
 
+    if kind == "register":  # another thread evaluates the table throughout
+        def evaluate_until_stopped():
+            while not stop.is_set():
+                table(x)
+
+        reader = threading.Thread(target=evaluate_until_stopped, daemon=True)
+        reader.start()
     returned = interrupted = late = 0
     for _ in range(calls):
+        if kind == "register":
+            try:
+                armed = True
+                zantrix.register("storm", [0, 1, 2], [0, 10, 20])
+                armed = False
+                returned += 1
+            except KeyboardInterrupt:
+                armed = False
+                interrupted += 1
+            continue
         if kind == "float":
             try:
                 armed = True
@@ -98,6 +115,9 @@ STORM = """
     signal.setitimer(signal.ITIMER_REAL, 0)
     if how == "thread":
         presser.join()
+    if kind == "register":
+        reader.join(10)
+        late += reader.is_alive()  # held off for ever by a registration gone
 
     # No evaluation is left counted in the table's gate: another thread's
     # registration goes through, and the table gives the new points.
@@ -122,6 +142,7 @@ STORM = """
     ("thread", "array", 150),   # workers=8 on 10^6 abscissae
     ("timer", "array", 150),
     ("timer", "float", 100_000),
+    ("timer", "register", 300),  # while another thread evaluates the table
 ])
 def test_a_ctrl_c_storm_never_hangs_a_call_nor_keeps_a_table(how, kind, calls):
     # Each call returns with every result, or raises KeyboardInterrupt and
@@ -129,7 +150,8 @@ def test_a_ctrl_c_storm_never_hangs_a_call_nor_keeps_a_table(how, kind, calls):
     # dozen waited for ever for a chunk count that the interrupt had torn,
     # and an interrupt landing right after a float's evaluation entered its
     # table's gate left the table counted as read, so that a registration
-    # from another thread waited for ever.
+    # from another thread waited for ever; one landing while a registration
+    # waited for an evaluation left the table closed to evaluations.
     returned, interrupted, late, free, lost = run_child(STORM, how, kind, calls)
     assert int(returned) + int(interrupted) == calls
     assert int(interrupted) > 0
