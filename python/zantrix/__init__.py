@@ -23,7 +23,9 @@ declared once below with their argument and result types:
   during the call) and never wait for each other; registering a name
   waits until the evaluations of that name's table in flight are done, and
   evaluations of it wait for the registration, so no table is read while
-  it is being replaced (the library leaves that to its host);
+  it is being replaced (the library leaves that to its host); a signal
+  handler's registration made inside an evaluation or registration of its
+  own thread is done when that call ends;
 - a Table pickles as its name and points: unpickling registers it in the
   receiving process (see Table.__reduce__ about the per-process registry).
 
