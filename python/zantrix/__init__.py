@@ -456,6 +456,7 @@ class Library:
         # Per thread: the registrations its signal handlers made while it
         # was inside an evaluation or registration, done when that ends.
         self._deferred: Dict[int, List[Tuple[Any, ...]]] = {}
+        self._draining: Dict[int, bool] = {}  # the threads doing theirs now
         # Per table number: the name and points last registered here, for
         # pickling; and each name's number, to know which table a
         # registration replaces.
@@ -525,7 +526,7 @@ class Library:
         me = threading.get_ident()
         writers = self._writers
         if table is None:
-            if writers.holding(me):
+            if writers.holding(me) or me in self._draining:
                 # Waiting here would wait for this very thread. Its table
                 # keeps its old points until the call it interrupted ends; a
                 # new name gets its number then.
@@ -580,22 +581,27 @@ class Library:
         return _newtable_answer(name, done[0])
 
     def _drain(self) -> None:
-        """Does the registrations deferred in this thread, once it is out of
-        every evaluation and registration."""
+        """Does the registrations deferred in this thread, in order, once it
+        is out of every evaluation and registration."""
         me = threading.get_ident()
         pending = self._deferred.get(me)
-        if pending is None or self._writers.holding(me):
+        if pending is None or me in self._draining or self._writers.holding(me):
             return
-        while pending:
-            # Taken off the queue once done: one done twice is the same.
-            table, raw, xs, ys, x_address, y_address, count = pending[0]
-            try:
-                self._replace(table.name, raw, xs, ys, x_address, y_address, count, table)
-            except RegistryFullError:
-                del pending[0]
-                raise
-            del pending[0]
-        self._deferred.pop(me, None)
+        # While this runs, a handler's registration joins the queue too:
+        # done now, it would come before those queued earlier.
+        self._draining[me] = True
+        try:
+            while pending:
+                table, raw, xs, ys, x_address, y_address, count = pending[0]
+                try:
+                    self._replace(table.name, raw, xs, ys, x_address, y_address, count, table)
+                except RegistryFullError:
+                    del pending[0]
+                    raise
+                del pending[0]  # once done: one done twice is the same
+            self._deferred.pop(me, None)
+        finally:
+            self._draining.pop(me, None)
 
     # -- evaluating
 

@@ -251,3 +251,39 @@ def test_a_signal_handler_evaluating_a_table_leaves_the_interrupted_value_alone(
     # The handler's evaluation of one float used the interrupted one's cells
     # (the thread's own, made once): the main thread got the handler's value.
     assert run_child(EVALUATE)[0] == "0"
+
+
+RELOADS = """
+    import signal
+    import numpy as np
+    import zantrix
+
+    table = zantrix.register("calibration", [0, 1], [0, 1])
+    x = np.linspace(0, 1, 20_001)
+    slope = 1
+
+    def reload(signum, frame):
+        global slope
+        slope += 1
+        zantrix.register("calibration", [0, 1], [0, slope])
+
+    signal.signal(signal.SIGALRM, reload)
+    signal.setitimer(signal.ITIMER_REAL, 0.0005, 0.0005)
+    for _ in range(20_000):
+        y = table(x)
+        assert np.array_equal(y, x * y[-1])  # one data set throughout
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    print(slope - 1, table(1.0) == slope)
+"""
+
+
+def test_reloads_at_a_fast_pace_end_with_the_last_one():
+    # A handler every half millisecond lands in evaluations (its
+    # registration deferred), between them, and while the main thread does
+    # deferred registrations: the last one's points are the table's, and
+    # none is done out of order. Before, a handler landing just after a
+    # deferred registration was done did the queue again under the thread
+    # doing it, which then found it empty (IndexError).
+    reloads, last = run_child(RELOADS)
+    assert int(reloads) > 0
+    assert last == "True"
