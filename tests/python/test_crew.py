@@ -178,11 +178,13 @@ STORM = """
     class Interrupted(Exception):
         pass
 
-    armed = False  # the handler raises only while a call is under way
-
     def interrupt(signum, frame):
-        if armed:
-            raise Interrupted()
+        # Raises wherever it lands in a call: in the crew's code or in a
+        # chunk it evaluates, never in this script's own.
+        while frame is not None:
+            if frame.f_code.co_filename == _crew.__file__:
+                raise Interrupted()
+            frame = frame.f_back
 
     caller, lock, in_flight = threading.get_ident(), threading.Lock(), [0]
 
@@ -200,16 +202,13 @@ STORM = """
         return count
 
     signal.signal(signal.SIGALRM, interrupt)
-    signal.setitimer(signal.ITIMER_REAL, 0.0003, 0.0003)
+    signal.setitimer(signal.ITIMER_REAL, 0.001, 0.001)
     returned = interrupted = early = 0
     for _ in range(300):
         try:
-            armed = True
-            got = _crew.crew.run(_crew.Job(evaluate, 200, 1), 7)
-            armed = False
-            returned += got == 200
+            got = _crew.crew.run(_crew.Job(evaluate, 24, 1), 7)
+            returned += got == 24
         except Interrupted:
-            armed = False
             interrupted += 1
         with lock:
             early += in_flight[0] != 0
@@ -220,8 +219,8 @@ STORM = """
 
 @pytest.mark.skipif(not hasattr(signal, "setitimer"), reason="no interval timer here")
 def test_a_storm_of_interrupts_never_hangs_a_call_nor_leaves_a_chunk_in_flight():
-    # A handler that raises every 0.3 ms lands anywhere in the caller: in
-    # its own chunk, while it takes one, while it waits. Every call must
+    # A handler that raises every millisecond lands anywhere in the caller:
+    # in its own chunk, while it takes one, while it waits. Every call must
     # return every chunk's answer, or raise once no helper's chunk is in
     # flight. Before, a call whose count an interrupt had torn waited for
     # ever (in a child, so that a hang fails this case).

@@ -46,11 +46,14 @@ STORM = """
     x = np.random.default_rng(1).uniform(-1, 3, 1_000_000)
     want = table(x)
     out = np.empty_like(x)
-    armed = False  # the handler raises only while a call is under way
+    package = os.path.dirname(zantrix.__file__)
 
     def interrupt(signum, frame):
-        if armed:
-            raise KeyboardInterrupt
+        # Raises wherever it lands inside the package, never in this script.
+        while frame is not None:
+            if frame.f_code.co_filename.startswith(package):
+                raise KeyboardInterrupt
+            frame = frame.f_back
 
     stop = threading.Event()
     if how == "thread":  # Ctrl-C from another thread every 1 to 20 ms
@@ -78,34 +81,25 @@ STORM = """
     for _ in range(calls):
         if kind == "register":
             try:
-                armed = True
                 zantrix.register("storm", [0, 1, 2], [0, 10, 20])
-                armed = False
                 returned += 1
             except KeyboardInterrupt:
-                armed = False
                 interrupted += 1
             continue
         if kind == "float":
             try:
-                armed = True
                 value = table(0.5)
-                armed = False
                 returned += 1
                 assert value == 5.0
             except KeyboardInterrupt:
-                armed = False
                 interrupted += 1
             continue
         out.fill(np.nan)
         try:
-            armed = True
             table(x, workers=8, out=out)
-            armed = False
             returned += 1
             assert np.array_equal(out, want)
         except KeyboardInterrupt:
-            armed = False
             interrupted += 1
             # Nothing may be written into out once the call has raised.
             seen = out.copy()
