@@ -389,6 +389,8 @@ class _Gate:
         thread replaces the table."""
         writers = self._writers
         while True:
+            # Added before the registration is looked for, as a registration
+            # marks its gates before it looks for reads: one sees the other.
             self.reads.add(read)
             writer = self.writer
             if (writer is None or writer is not writers.now or writer.thread == read.thread

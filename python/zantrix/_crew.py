@@ -94,17 +94,17 @@ class Job:
                     self._done.release()
 
     def run(self, summon: Callable[["Job", int], None], helpers: int) -> int:
-        """The caller's part: summon(job, helpers) wakes the helpers, then
-        this thread takes chunks too; returns the summed answers, or raises
-        the first error, once no chunk is in flight.
+        """The caller's part: summon(job, helpers) has up to that many other
+        threads call job.work(), then this thread takes chunks too; returns
+        the summed answers, or raises the first error, once no chunk is in
+        flight.
 
         An exception raised in this thread (a signal handler's, or its own
         chunk's) stops the job; it is raised once the helpers' chunks are
         done. Every place a handler can run below is inside a try whose
         handler only stores, so the wait goes on; the inner loop's way back
-        is inside the outer try. Only a third raising handler right where the
-        outer loop goes back, just after two others, would end the wait
-        early.
+        is inside the outer try. Only three raising handlers in a row, the
+        third where the outer loop goes back, would end the wait early.
         """
         got, caught = 0, None
         while True:
