@@ -571,15 +571,20 @@ class Library:
                 writers.hold_off(gates, _Read())
                 done.extend(newtable)
             finally:
-                writers.now = None
-                writers.thread = None
-                if done and done[0]:
-                    self._numbers[key] = done[0]
-                    self._registered[done[0]] = record
-                    if done[0] > self._count:
-                        self._count = done[0]
-                for gate in gates:
-                    gate.writer = None
+                try:
+                    writers.now = None
+                    if done and done[0]:
+                        self._numbers[key] = done[0]
+                        self._registered[done[0]] = record
+                        if done[0] > self._count:
+                            self._count = done[0]
+                    for gate in gates:
+                        gate.writer = None
+                finally:
+                    # Last, with no call before the lock is let go: a signal
+                    # handler's registration until then is deferred, not
+                    # left waiting for this one's lock.
+                    writers.thread = None
         return _newtable_answer(name, done[0])
 
     def _drain(self) -> None:

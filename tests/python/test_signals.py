@@ -248,10 +248,11 @@ def test_a_signal_handler_evaluating_a_table_leaves_the_interrupted_value_alone(
 
 
 RELOADS = """
-    import signal
+    import signal, sys
     import numpy as np
     import zantrix
 
+    main = sys.argv[1]
     table = zantrix.register("calibration", [0, 1], [0, 1])
     x = np.linspace(0, 1, 20_001)
     slope = 1
@@ -264,20 +265,26 @@ RELOADS = """
     signal.signal(signal.SIGALRM, reload)
     signal.setitimer(signal.ITIMER_REAL, 0.0005, 0.0005)
     for _ in range(20_000):
-        y = table(x)
-        assert np.array_equal(y, x * y[-1])  # one data set throughout
+        if main == "evaluates":
+            y = table(x)
+            assert np.array_equal(y, x * y[-1])  # one data set throughout
+        else:
+            zantrix.register("other", [0, 1], [0, 1])
     signal.setitimer(signal.ITIMER_REAL, 0)
     print(slope - 1, table(1.0) == slope)
 """
 
 
-def test_reloads_at_a_fast_pace_end_with_the_last_one():
-    # A handler every half millisecond lands in evaluations (its
-    # registration deferred), between them, and while the main thread does
-    # deferred registrations: the last one's points are the table's, and
-    # none is done out of order. Before, a handler landing just after a
-    # deferred registration was done did the queue again under the thread
-    # doing it, which then found it empty (IndexError).
-    reloads, last = run_child(RELOADS)
+@pytest.mark.parametrize("main", ["evaluates", "registers"])
+def test_reloads_at_a_fast_pace_end_with_the_last_one(main):
+    # A handler every half millisecond lands in the main thread's
+    # evaluations or registrations (its registration deferred), between
+    # them, and while the main thread does deferred registrations: the last
+    # one's points are the table's, and none is done out of order, nor waits
+    # for the main thread. Before, a handler landing just after a deferred
+    # registration was done did the queue again under the thread doing it,
+    # which then found it empty (IndexError); one landing as a registration
+    # ended, its lock not yet let go, waited for that lock.
+    reloads, last = run_child(RELOADS, main)
     assert int(reloads) > 0
     assert last == "True"
