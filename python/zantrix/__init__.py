@@ -306,8 +306,7 @@ def _name_key(raw: bytes) -> bytes:
 
 
 class _Read:
-    """One evaluation's hold on a table, in the gate's set while it lasts;
-    a registration under way is marked with one too."""
+    """One evaluation's hold on a table, in the gate's set while it lasts."""
 
     __slots__ = ("thread",)
 
@@ -315,33 +314,47 @@ class _Read:
         self.thread = threading.get_ident()
 
 
+class _Registration:
+    """A registration under way, as the gates it holds still are marked:
+    its thread, and a lock held until it is done (readers it holds off wait
+    on that, not on the registrations after it)."""
+
+    __slots__ = ("thread", "done")
+
+    def __init__(self) -> None:
+        self.thread = threading.get_ident()
+        self.done = threading.Lock()
+        self.done.acquire()
+
+
 class _Writers:
     """What the registrations of one library share with its gates: the lock
-    a registration holds from start to end (readers held off wait on it),
-    the registration under way and the bell that tells it a read ended."""
+    a registration holds from start to end, the registration under way and
+    the bell that tells it a read ended."""
 
-    __slots__ = ("lock", "now", "thread", "gates", "_bell", "_ringing")
+    __slots__ = ("lock", "now", "thread", "gates", "_bell")
 
     def __init__(self) -> None:
         self.lock = threading.Lock()
-        self.now: Optional[_Read] = None  # the registration holding reads off
+        self.now: Optional[_Registration] = None  # the one holding reads off
         self.thread: Optional[int] = None  # the thread holding the lock
         self.gates: List["_Gate"] = []
         self._bell = threading.Lock()  # released when a read ends while `now` waits
         self._bell.acquire()
-        self._ringing = threading.Lock()
 
     def holding(self, thread: int) -> bool:
         """Whether the thread is inside a registration or an evaluation
         (where a signal handler interrupted it)."""
-        if self.thread == thread:
-            return True
+        return self.thread == thread or self.reading(thread)
+
+    def reading(self, thread: int) -> bool:
+        """Whether the thread is inside an evaluation."""
         for gate in self.gates:
             if gate.reads and any(read.thread == thread for read in tuple(gate.reads)):
                 return True
         return False
 
-    def hold_off(self, gates: List["_Gate"], ticket: _Read) -> None:
+    def hold_off(self, gates: List["_Gate"], ticket: _Registration) -> None:
         """With the lock held: holds new reads of the gates' tables off, then
         waits for those in flight (of other threads: this one's are done)."""
         for gate in gates:
@@ -352,13 +365,15 @@ class _Writers:
             self._bell.acquire(True, _WAIT_READS)
 
     def ring(self) -> None:
-        """A read ended: wakes the registration waiting for it, if any."""
+        """A read ended: wakes the registration waiting for it, if any.
+        Holds no lock (a signal handler's evaluation may ring in between)."""
         if self.now is not None:
-            with self._ringing:
-                if self._bell.locked():
-                    self._bell.release()
+            try:
+                self._bell.release()
+            except RuntimeError:  # rung already
+                pass
 
-    def reads_under(self, writer: _Read, read: _Read) -> bool:
+    def reads_under(self, writer: _Registration, read: _Read) -> bool:
         """Whether read's thread holds another read of a table the writer
         waits for: then the writer cannot start before that read ends, and
         read, made inside it (by a signal handler), ends first."""
@@ -381,7 +396,7 @@ class _Gate:
     def __init__(self, writers: _Writers) -> None:
         self.reads: Set[_Read] = set()
         self.leave = self.reads.discard  # ends a read in one call
-        self.writer: Optional[_Read] = None  # counts while it is writers.now
+        self.writer: Optional[_Registration] = None  # counts while it is writers.now
         self._writers = writers
 
     def enter(self, read: _Read) -> None:
@@ -397,8 +412,15 @@ class _Gate:
                     or writers.reads_under(writer, read)):
                 return
             self.reads.discard(read)
-            with writers.lock:  # until that registration is done
+            with writer.done:  # until that registration is done
                 pass
+            if not writers.reading(read.thread):
+                # Holding no table, so waited for by no registration, this
+                # thread also waits for one under way now, which came after
+                # it: a thread that registers again and again would
+                # otherwise always be first.
+                with writers.lock:
+                    pass
 
     def ring(self) -> None:
         self._writers.ring()
@@ -559,6 +581,7 @@ class Library:
         newtable = map(self._newtable, (x_address,), (y_address,), (ctypes.addressof(count),),
                        (raw,), (len(raw),))
         me = threading.get_ident()
+        ticket = _Registration()
         with self._registering:
             writers.thread = me  # no call in between: see holding()
             gates: List[_Gate] = []
@@ -568,11 +591,12 @@ class Library:
                 # held still.
                 known = self._numbers.get(key)
                 gates = [self._gates[known]] if known else writers.gates
-                writers.hold_off(gates, _Read())
+                writers.hold_off(gates, ticket)
                 done.extend(newtable)
             finally:
                 try:
                     writers.now = None
+                    ticket.done.release()  # no call in between
                     if done and done[0]:
                         self._numbers[key] = done[0]
                         self._registered[done[0]] = record

@@ -23,10 +23,11 @@ Signal handlers run in the main thread, between its bytecodes: from Python
 call returns. So the caller keeps no count that an exception there could
 leave wrong. Only the helpers count chunks in flight, under the job's lock;
 the caller's own chunks need no count (a chunk it evaluates is done when
-the call returns), and it only takes chunks, reads the count and waits. A
-helper is taken off the idle list and woken by one call, and new helpers
-are started by a thread of their own, so that no Condition wait (which an
-exception can leave with its lock released twice) runs in the caller.
+the call returns), and it only takes chunks, reads the count and waits,
+holding the job's lock over no call. A helper is taken off the idle list
+and woken by one call, with no lock held, and new helpers are started by a
+thread of their own, so that no Condition wait (which an exception can
+leave with its lock released twice) runs in the caller.
 """
 
 from __future__ import annotations
@@ -171,20 +172,25 @@ class Crew:
         return job.run(self._call, helpers)
 
     def _call(self, job: Job, helpers: int) -> None:
-        taken: List[Any] = []
-        wake = map(queue.SimpleQueue.put, taken, itertools.repeat(job))
-        with self._lock:
-            # Taken off the idle list and handed the job in one call: a
-            # signal handler runs only after it, never in between, so no
-            # helper is taken without being woken.
-            taken[:] = self._idle[len(self._idle) - helpers:]
-            del self._idle[len(self._idle) - len(taken):]
+        # Idle helpers are taken off the list (the most recent first) and
+        # handed the job one by one, all within one call that runs no Python
+        # code: a signal handler runs only after it, so no helper is taken
+        # without being woken; and no lock is held that a handler's own
+        # workers=N call would wait for. `woken` counts those handed the job.
+        woken = itertools.count()
+        wake = zip(map(queue.SimpleQueue.put,
+                       map(self._idle.pop, itertools.repeat(-1, helpers)),
+                       itertools.repeat(job)), woken)
+        try:
             _exhaust(wake)
-        if len(taken) < helpers:
+        except IndexError:  # fewer idle than asked for
+            pass
+        missing = helpers - next(woken)
+        if missing > 0:
             # Started by a thread of its own: Thread.start waits for the new
             # thread, and that wait cannot be left safely from a handler.
             try:
-                _thread.start_new_thread(self._start, (job, helpers - len(taken)))
+                _thread.start_new_thread(self._start, (job, missing))
             except RuntimeError:  # no more threads: the others take its chunks
                 pass
 

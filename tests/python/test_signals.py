@@ -241,6 +241,53 @@ EVALUATE = """
 """
 
 
+SAMPLE = """
+    import signal, threading
+    import numpy as np
+    import zantrix
+
+    table = zantrix.register("ramp", [0, 1], [0, 1])
+    other = zantrix.register("double", [0, 1], [0, 2])
+    x = np.linspace(0, 1, 50_001)
+    wrong = []
+
+    def sample(signum, frame):
+        # A handler that samples the other table, in parallel too.
+        if not (np.array_equal(other(x[:16_384], workers=8), 2 * x[:16_384])
+                and other(0.25) == 0.5):
+            wrong.append("handler")
+
+    def register_again():
+        while not stop.is_set():
+            zantrix.register("ramp", [0, 1], [0, 1])
+            zantrix.register("double", [0, 1], [0, 2])
+
+    stop = threading.Event()
+    registering = threading.Thread(target=register_again, daemon=True)
+    registering.start()
+    signal.signal(signal.SIGALRM, sample)
+    for i in range(300):
+        signal.setitimer(signal.ITIMER_REAL, 0.00002 * (1 + i % 20))  # one each
+        if not np.array_equal(table(x, workers=8), x):
+            wrong.append("main")
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    stop.set()
+    registering.join()
+    print(len(wrong))
+"""
+
+
+def test_a_signal_handler_evaluates_tables_while_the_main_thread_does_with_workers():
+    # The handler lands anywhere in the main thread's workers=8 calls, also
+    # where it takes idle helpers, while another thread registers both
+    # tables again and again. Before, where the main thread held the lock of
+    # the idle helpers, the handler's own workers=8 call waited for it; and
+    # a handler held off by a registration of its table waited for the
+    # registrations after it too, one of which waited for the main thread's
+    # evaluation.
+    assert run_child(SAMPLE) == ["0"]
+
+
 def test_a_signal_handler_evaluating_a_table_leaves_the_interrupted_value_alone():
     # The handler's evaluation of one float used the interrupted one's cells
     # (the thread's own, made once): the main thread got the handler's value.
