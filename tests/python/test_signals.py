@@ -252,8 +252,9 @@ SAMPLE = """
     wrong = []
 
     def sample(signum, frame):
-        # A handler that samples the other table, in parallel too.
-        if not (np.array_equal(other(x[:16_384], workers=8), 2 * x[:16_384])
+        # A handler that samples both tables, in parallel too.
+        if not (np.array_equal(table(x[:16_384], workers=8), x[:16_384])
+                and np.array_equal(other(x[:16_384], workers=8), 2 * x[:16_384])
                 and other(0.25) == 0.5):
             wrong.append("handler")
 
@@ -280,11 +281,11 @@ SAMPLE = """
 def test_a_signal_handler_evaluates_tables_while_the_main_thread_does_with_workers():
     # The handler lands anywhere in the main thread's workers=8 calls, also
     # where it takes idle helpers, while another thread registers both
-    # tables again and again. Before, where the main thread held the lock of
-    # the idle helpers, the handler's own workers=8 call waited for it; and
-    # a handler held off by a registration of its table waited for the
-    # registrations after it too, one of which waited for the main thread's
-    # evaluation.
+    # tables again and again. Before, its evaluation of the table the main
+    # thread was evaluating waited for that registration, which waited for
+    # the main thread's evaluation; and where the main thread held the lock
+    # of the idle helpers, or an evaluation held off waited for the
+    # registrations' lock, the handler's call could wait for ever too.
     assert run_child(SAMPLE) == ["0"]
 
 
