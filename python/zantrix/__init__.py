@@ -297,12 +297,14 @@ def _name_key(raw: bytes) -> bytes:
 #
 # Signal handlers run in the main thread between its bytecodes (from Python
 # 3.10 on: where a function starts, where a loop goes back, right after a
-# call returns), and one may evaluate or register tables. So a read ends in
-# one call (the gate's set's own discard), whatever is raised after it; a
-# registration's marks count only while the library's `now` is that
-# registration, one assignment undoes them all; and a registration made by
-# a thread that is inside an evaluation or registration of its own (its
-# handler's) is deferred until that call ends, never waited for by itself.
+# call returns, and in 3.10 at a conditional jump), and one may evaluate or
+# register tables. So a read ends in one call (the gate's set's own
+# discard), whatever is raised after it; a registration's marks count only
+# while the library's `now` is that registration, one assignment undoes
+# them all; no lock is held over a call that a handler's own evaluation or
+# registration would wait for; and a registration made by a thread that is
+# inside an evaluation or registration of its own (its handler's) is
+# deferred until that call ends, never waited for by itself.
 
 
 class _Read:
@@ -474,7 +476,8 @@ class Library:
         self._newtable = dll.NewTable
         self._array = dll.yTableArray
         self._writers = _Writers()
-        self._gates = [_Gate(self._writers) for _ in range(MAX_TABLES + 1)]  # [0] unused
+        # [0] is no table's: evaluations of numbers outside 1..30 read it.
+        self._gates = [_Gate(self._writers) for _ in range(MAX_TABLES + 1)]
         self._writers.gates = self._gates[1:]
         self._registering = self._writers.lock
         # Per thread: the registrations its signal handlers made while it
@@ -775,9 +778,10 @@ class Library:
         if self._deferred:
             self._drain()
         read = _Read()
+        if gate is None:
+            gate = self._gates[0]  # no table's: nothing holds it off
         try:
-            if gate is not None:
-                gate.enter(read)
+            gate.enter(read)
             if not size:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
@@ -795,10 +799,9 @@ class Library:
                                 size, step)
                 got = _crew.crew.run(job, threads - 1)
         finally:
-            if gate is not None:
-                gate.leave(read)
-                if gate.writer is not None:
-                    gate.ring()
+            gate.leave(read)  # first: no jump before it, where Python 3.10 runs handlers
+            if gate.writer is not None:
+                gate.ring()
             if self._deferred:
                 self._drain()  # a signal handler's, made while this call was under way
         _ytablearray_answer(number, got, size)
