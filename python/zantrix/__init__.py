@@ -28,7 +28,9 @@ declared once below with their argument and result types:
   during the call) and never wait for each other; registering a name
   waits until the evaluations of that name's table in flight are done, and
   evaluations of it wait for the registration, so no table is read while
-  it is being replaced (the library leaves that to its host);
+  it is being replaced (the library leaves that to its host); a signal
+  handler's registration made inside an evaluation or registration of its
+  own thread is done when that call ends;
 - a Table pickles as its name and points: unpickling registers it in the
   receiving process (see Table.__reduce__ about the per-process registry).
 
@@ -53,7 +55,7 @@ import platform
 import sys
 import threading
 from typing import (TYPE_CHECKING, Any, Dict, Iterable, Iterator, List, Literal, Optional,
-                    SupportsFloat, Tuple, Union, overload)
+                    Set, SupportsFloat, Tuple, Union, overload)
 
 from . import _chunks, _convert, _crew, _order
 from ._types import ColumnT, Flat, Nested
@@ -107,6 +109,9 @@ _INT32_MIN = -(2**31)
 # _CHUNKS_EACH chunks of a large array.
 _LEAST_CHUNK = 4096
 _CHUNKS_EACH = 16
+# A registration waiting for evaluations in flight is woken when one ends;
+# it looks again after this many seconds in any case.
+_WAIT_READS = 0.05
 
 
 class ZantrixError(Exception):
@@ -326,46 +331,138 @@ def _name_key(raw: bytes) -> bytes:
 
 
 # --- readers and writers of one table -----------------------------------------
+#
+# Signal handlers run in the main thread between its bytecodes (from Python
+# 3.10 on: where a function starts, where a loop goes back, right after a
+# call returns, and in 3.10 at a conditional jump), and one may evaluate or
+# register tables. So a read ends in one call (the gate's set's own
+# discard), whatever is raised after it; a registration's marks count only
+# while the library's `now` is that registration, one assignment undoes
+# them all; no lock is held over a call that a handler's own evaluation or
+# registration would wait for; and a registration made by a thread that is
+# inside an evaluation or registration of its own (its handler's) is
+# deferred until that call ends, never waited for by itself.
+
+
+class _Read:
+    """One evaluation's hold on a table, in the gate's set while it lasts."""
+
+    __slots__ = ("thread",)
+
+    def __init__(self) -> None:
+        self.thread = threading.get_ident()
+
+
+class _Registration:
+    """A registration under way, as the gates it holds still are marked:
+    its thread, and a lock held until it is done (readers it holds off wait
+    on that, not on the registrations after it)."""
+
+    __slots__ = ("thread", "done")
+
+    def __init__(self) -> None:
+        self.thread = threading.get_ident()
+        self.done = threading.Lock()
+        self.done.acquire()
+
+
+class _Writers:
+    """What the registrations of one library share with its gates: the lock
+    a registration holds from start to end, the registration under way and
+    the bell that tells it a read ended."""
+
+    __slots__ = ("lock", "now", "thread", "gates", "_bell")
+
+    def __init__(self) -> None:
+        self.lock = threading.Lock()
+        self.now: Optional[_Registration] = None  # the one holding reads off
+        self.thread: Optional[int] = None  # the thread holding the lock
+        self.gates: List["_Gate"] = []
+        self._bell = threading.Lock()  # released when a read ends while `now` waits
+        self._bell.acquire()
+
+    def holding(self, thread: int) -> bool:
+        """Whether the thread is inside a registration or an evaluation
+        (where a signal handler interrupted it)."""
+        return self.thread == thread or self.reading(thread)
+
+    def reading(self, thread: int) -> bool:
+        """Whether the thread is inside an evaluation."""
+        for gate in self.gates:
+            if gate.reads and any(read.thread == thread for read in tuple(gate.reads)):
+                return True
+        return False
+
+    def hold_off(self, gates: List["_Gate"], ticket: _Registration) -> None:
+        """With the lock held: holds new reads of the gates' tables off, then
+        waits for those in flight (of other threads: this one's are done)."""
+        for gate in gates:
+            gate.writer = ticket
+        self.now = ticket
+        me = ticket.thread
+        while any(read.thread != me for gate in gates for read in tuple(gate.reads)):
+            self._bell.acquire(True, _WAIT_READS)
+
+    def ring(self) -> None:
+        """A read ended: wakes the registration waiting for it, if any.
+        Holds no lock (a signal handler's evaluation may ring in between)."""
+        if self.now is not None:
+            try:
+                self._bell.release()
+            except RuntimeError:  # rung already
+                pass
+
+    def reads_under(self, writer: _Registration, read: _Read) -> bool:
+        """Whether read's thread holds another read of a table the writer
+        waits for: then the writer cannot start before that read ends, and
+        read, made inside it (by a signal handler), ends first."""
+        return any(other.thread == read.thread and other is not read
+                   for gate in self.gates if gate.writer is writer
+                   for other in tuple(gate.reads))
+
 
 class _Gate:
     """Readers/writer exclusion for one table number: evaluations (readers)
-    run together; a registration (writer) waits for the readers in flight
-    and holds off new ones until it is done."""
+    run together; a registration (writer) holds new ones off, waits for
+    those in flight and then replaces the table.
 
-    __slots__ = ("_lock", "_changed", "_readers", "_writing")
+    A reader: read = _Read(); try: gate.enter(read) ... finally:
+    gate.leave(read), then gate.ring() where gate.writer is set.
+    """
 
-    def __init__(self) -> None:
-        # Readers take the plain lock for a moment only; the condition on
-        # it is waited on only while a registration is under way.
-        self._lock = threading.Lock()
-        self._changed = threading.Condition(self._lock)
-        self._readers = 0
-        self._writing = False
+    __slots__ = ("reads", "leave", "writer", "_writers")
 
-    def enter(self) -> None:
-        with self._lock:
-            while self._writing:
-                self._changed.wait()
-            self._readers += 1
+    def __init__(self, writers: _Writers) -> None:
+        self.reads: Set[_Read] = set()
+        self.leave = self.reads.discard  # ends a read in one call
+        self.writer: Optional[_Registration] = None  # counts while it is writers.now
+        self._writers = writers
 
-    def leave(self) -> None:
-        with self._lock:
-            self._readers -= 1
-            if self._writing and not self._readers:
-                self._changed.notify_all()
+    def enter(self, read: _Read) -> None:
+        """Adds the read; waits first while a registration of another
+        thread replaces the table."""
+        writers = self._writers
+        while True:
+            # Added before the registration is looked for, as a registration
+            # marks its gates before it looks for reads: one sees the other.
+            self.reads.add(read)
+            writer = self.writer
+            if (writer is None or writer is not writers.now or writer.thread == read.thread
+                    or writers.reads_under(writer, read)):
+                return
+            self.reads.discard(read)
+            with writer.done:  # until that registration is done
+                pass
+            if not writers.reading(read.thread):
+                # Holding no table, so waited for by no registration, this
+                # thread also waits for one under way now, which came after
+                # it: a thread that registers again and again would
+                # otherwise always be first.
+                with writers.lock:
+                    pass
 
-    def close(self) -> None:
-        with self._lock:
-            while self._writing:
-                self._changed.wait()
-            self._writing = True
-            while self._readers:
-                self._changed.wait()
-
-    def open(self) -> None:
-        with self._lock:
-            self._writing = False
-            self._changed.notify_all()
+    def ring(self) -> None:
+        self._writers.ring()
 
 
 def _newtable_answer(name: Name, number: int) -> int:
@@ -400,7 +497,10 @@ class Library:
     _newtable: Any  # the exports, with their prototypes
     _array: Any
     _gates: List[_Gate]
+    _writers: _Writers
     _registering: threading.Lock
+    _deferred: Dict[int, List[Tuple[Any, ...]]]
+    _draining: Dict[int, bool]
     _registered: Dict[int, Tuple[Name, bytes, bytes]]
     _numbers: Dict[bytes, int]
     _local: threading.local
@@ -425,8 +525,15 @@ class Library:
         dll.yTableArray.restype = ctypes.c_int32
         self._newtable = dll.NewTable
         self._array = dll.yTableArray
-        self._gates = [_Gate() for _ in range(MAX_TABLES + 1)]  # [0] unused
-        self._registering = threading.Lock()
+        self._writers = _Writers()
+        # [0] is no table's: evaluations of numbers outside 1..30 read it.
+        self._gates = [_Gate(self._writers) for _ in range(MAX_TABLES + 1)]
+        self._writers.gates = self._gates[1:]
+        self._registering = self._writers.lock
+        # Per thread: the registrations its signal handlers made while it
+        # was inside an evaluation or registration, done when that ends.
+        self._deferred = {}
+        self._draining = {}  # the threads doing theirs now
         # Per table number: the name and points last registered here, for
         # pickling; and each name's number, to know which table a
         # registration replaces.
@@ -503,27 +610,101 @@ class Library:
         xs, ys = _order.arrange(xs, ys, order)
         x_address, y_address = _address(xs), _address(ys)
         count = ctypes.c_int32(len(xs))
+        return self._replace(name, raw, xs, ys, x_address, y_address, count)
+
+    def _replace(self, name: Name, raw: bytes, xs: Any, ys: Any, x_address: int,
+                 y_address: int, count: ctypes.c_int32, table: Optional["Table"] = None
+                 ) -> "Table":
+        """NewTable on the points held; or, when this thread is inside an
+        evaluation or registration of its own (a signal handler's call), the
+        registration queued until that ends (see _drain)."""
         key = _name_key(raw)
+        me = threading.get_ident()
+        writers = self._writers
+        if table is None:
+            if writers.holding(me) or me in self._draining:
+                # Waiting here would wait for this very thread. Its table
+                # keeps its old points until the call it interrupted ends; a
+                # new name gets its number then.
+                table = Table(self, self._numbers.get(key, 0), name)
+                self._deferred.setdefault(me, []).append(
+                    (table, raw, xs, ys, x_address, y_address, count))
+                return table
+            if self._deferred:
+                self._drain()
+        try:
+            number = self._newtable_held(name, raw, key, xs, ys, x_address, y_address, count)
+        finally:
+            if table is None and self._deferred:
+                self._drain()  # a signal handler's, made while this one was under way
+        if table is None:
+            return Table(self, number, name)
+        table.number = number
+        return table
+
+    def _newtable_held(self, name: Name, raw: bytes, key: bytes, xs: Any, ys: Any,
+                       x_address: int, y_address: int, count: ctypes.c_int32) -> int:
+        """NewTable with the evaluations of the tables it may replace held off."""
+        writers = self._writers
+        record = (name, bytes(memoryview(xs).cast("B")), bytes(memoryview(ys).cast("B")))
+        # NewTable is called from within one call (extend), so its answer is
+        # in `done` before a signal handler can run.
+        done: List[int] = []
+        newtable = map(self._newtable, (x_address,), (y_address,), (ctypes.addressof(count),),
+                       (raw,), (len(raw),))
+        me = threading.get_ident()
+        ticket = _Registration()
         with self._registering:
-            # A name registered here before replaces its own table only; a
-            # new name may be one other code registered, so every table is
-            # held still.
-            known = self._numbers.get(key)
-            gates = [self._gates[known]] if known else self._gates[1:]
-            for gate in gates:
-                gate.close()
+            writers.thread = me  # no call in between: see holding()
+            gates: List[_Gate] = []
             try:
-                number = self._newtable(x_address, y_address, ctypes.addressof(count), raw,
-                                        len(raw))
+                # A name registered here before replaces its own table only; a
+                # new name may be one other code registered, so every table is
+                # held still.
+                known = self._numbers.get(key)
+                gates = [self._gates[known]] if known else writers.gates
+                writers.hold_off(gates, ticket)
+                done.extend(newtable)
             finally:
-                for gate in gates:
-                    gate.open()
-            _newtable_answer(name, number)
-            self._numbers[key] = number
-            self._registered[number] = (name, bytes(memoryview(xs).cast("B")),
-                                        bytes(memoryview(ys).cast("B")))
-            self._count = max(self._count, number)
-        return Table(self, number, name)
+                try:
+                    writers.now = None
+                    ticket.done.release()  # no call in between
+                    if done and done[0]:
+                        self._numbers[key] = done[0]
+                        self._registered[done[0]] = record
+                        if done[0] > self._count:
+                            self._count = done[0]
+                    for gate in gates:
+                        gate.writer = None
+                finally:
+                    # Last, with no call before the lock is let go: a signal
+                    # handler's registration until then is deferred, not
+                    # left waiting for this one's lock.
+                    writers.thread = None
+        return _newtable_answer(name, done[0])
+
+    def _drain(self) -> None:
+        """Does the registrations deferred in this thread, in order, once it
+        is out of every evaluation and registration."""
+        me = threading.get_ident()
+        pending = self._deferred.get(me)
+        if pending is None or me in self._draining or self._writers.holding(me):
+            return
+        # While this runs, a handler's registration joins the queue too:
+        # done now, it would come before those queued earlier.
+        self._draining[me] = True
+        try:
+            while pending:
+                table, raw, xs, ys, x_address, y_address, count = pending[0]
+                try:
+                    self._replace(table.name, raw, xs, ys, x_address, y_address, count, table)
+                except RegistryFullError:
+                    del pending[0]
+                    raise
+                del pending[0]  # once done: one done twice is the same
+            self._deferred.pop(me, None)
+        finally:
+            self._draining.pop(me, None)
 
     # -- evaluating
 
@@ -623,28 +804,45 @@ class Library:
 
     def _one(self, number: int, x: Any) -> float:
         # The evaluation of one float is mostly Python's own cost: the
-        # thread's cells and the call's arguments are made once per thread.
-        try:
-            cells, arguments = self._local.one
-        except AttributeError:
-            cells, arguments = self._one_cells()
+        # thread's cells, the call's arguments and its read are made once
+        # per thread, and taken while in use (a signal handler's evaluation
+        # in between makes its own).
+        if self._deferred:
+            self._drain()
+        local = self._local
+        own = getattr(local, "own", None)
+        if own is None:
+            own = self._new_own()
+        local.own = None
+        cells, arguments, read = own
         cells.x = x if type(x) is float else float(x)
         if 0 < number <= MAX_TABLES:
             cells.number = number
             gate = self._gates[number]
-            gate.enter()
             try:
+                gate.enter(read)
                 got = self._array(*arguments)
             finally:
-                gate.leave()
+                gate.leave(read)
+                if gate.writer is not None:
+                    gate.ring()
+                if self._deferred:
+                    self._drain()
         elif _INT32_MIN <= number <= _INT32_MAX:
             cells.number = number
             got = self._array(*arguments)
         else:
             got = 0  # no int32: no table
-        _ytablearray_answer(number, got, 1)
         y: float = cells.y
+        local.own = own
+        _ytablearray_answer(number, got, 1)
         return y
+
+    def _new_own(self) -> Tuple[_Cells, Tuple[int, int, int, int], _Read]:
+        cells = _Cells(count=1)
+        base = ctypes.addressof(cells)
+        return cells, (base, base + _Cells.number.offset, base + _Cells.count.offset,
+                       base + _Cells.y.offset), _Read()
 
     def _ndarray(self, numpy: Any, number: int, gate: Optional[_Gate], x: Any,
                  workers: int, out: Any = None) -> Any:
@@ -687,9 +885,13 @@ class Library:
         if not _INT32_MIN <= number <= _INT32_MAX:
             _ytablearray_answer(number, 0, 1)  # no int32: no table
         threads = max(1, min(workers, size // _LEAST_CHUNK))
-        if gate is not None:
-            gate.enter()
+        if self._deferred:
+            self._drain()
+        read = _Read()
+        if gate is None:
+            gate = self._gates[0]  # no table's: nothing holds it off
         try:
+            gate.enter(read)
             if not size:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
@@ -710,8 +912,11 @@ class Library:
                                 size, step)
                 got = _crew.crew.run(job, threads - 1)
         finally:
-            if gate is not None:
-                gate.leave()
+            gate.leave(read)  # first: no jump before it, where Python 3.10 runs handlers
+            if gate.writer is not None:
+                gate.ring()
+            if self._deferred:
+                self._drain()  # a signal handler's, made while this call was under way
         _ytablearray_answer(number, got, size)
 
     def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:

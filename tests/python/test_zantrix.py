@@ -424,8 +424,8 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
     # (inside the gate) and register another.
     busy = zantrix.register("busy", [0, 1], [0, 1])
     other = zantrix.register("other", [0, 1], [0, 1])
-    gate = busy.library._gates[busy.number]
-    gate.enter()
+    gate, read = busy.library._gates[busy.number], zantrix._Read()
+    gate.enter(read)
     try:
         # Another reader of the same table does not wait for the first.
         results = []
@@ -445,7 +445,8 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
         assert replacing.is_alive()  # waits for the reader in flight
         assert other(1.0) == 5.0
     finally:
-        gate.leave()
+        gate.leave(read)
+        gate.ring()
     replacing.join(30)
     assert busy(1.0) == 9.0
 
@@ -624,16 +625,17 @@ def test_unpickling_the_same_points_again_keeps_the_table_as_it_is():
     result = run_child(f"""
         import pickle, zantrix
         first = pickle.loads({data!r})
-        gate = first.library._gates[first.number]
-        gate.enter()  # a reader in flight: registering again would wait for it
+        gate, read = first.library._gates[first.number], zantrix._Read()
+        gate.enter(read)  # a reader in flight: registering again would be deferred
         try:
             second = pickle.loads({data!r})
+            deferred = sum(map(len, first.library._deferred.values()))
         finally:
-            gate.leave()
-        print(second == first, second(0.5))
+            gate.leave(read)
+        print(second == first, second(0.5), deferred)
     """)
     assert result.returncode == 0, result.stderr
-    assert result.stdout.split() == ["True", "0.5"]
+    assert result.stdout.split() == ["True", "0.5", "0"]
 
 
 def test_a_dask_array_on_a_cluster_of_processes_gives_the_local_bits():
