@@ -167,7 +167,7 @@ RELOAD = """
     def reload(signum, frame):
         # A program that reloads its calibration when told to.
         global slope, inside
-        inside += zantrix.load()._writers.holding(threading.get_ident())
+        inside += zantrix.load()._gates.writers.holding(threading.get_ident())
         slope += 1
         name = {"replaced": "calibration", "added": f"added {slope % 25}"}.get(what, "spare")
         latest[name] = zantrix.register(name, [0, 1], [0, slope]), slope
@@ -190,8 +190,8 @@ RELOAD = """
         if what == "registering":
             # Registering while the other thread reads the table waits for
             # that read, which gives the timer a registration to land in.
-            held = time.monotonic() + 1
-            while not zantrix.load()._writers.reading(reader.ident) and time.monotonic() < held:
+            writers, held = zantrix.load()._gates.writers, time.monotonic() + 1
+            while not writers.reading(reader.ident) and time.monotonic() < held:
                 time.sleep(0.0001)
         signal.setitimer(signal.ITIMER_REAL, 0.0002 + 0.0001 * (i % 8))
         if what == "registering":
@@ -346,3 +346,33 @@ def test_reloads_at_a_fast_pace_end_with_the_last_one(main):
     reloads, last = run_child(RELOADS, main)
     assert int(reloads) > 0
     assert last == "True"
+
+
+HELD = """
+    import pickle
+    import numpy as np
+    import zantrix
+
+    table = zantrix.register("being read", [0, 1], [0, 1])
+    library = table.library
+    xs, ys = np.array([0.0, 1.0]), np.array([0.0, 2.0])
+    # As a signal handler finds its thread: inside an evaluation of a table.
+    gate, read = library._gates.by_number[table.number], zantrix._gates.Read()
+    gate.enter(read)
+    try:
+        first = zantrix.register("first", xs, ys)
+        ys[:] = [0.0, 3.0]  # once register returned, the arrays are the caller's again
+        second = zantrix.register("second", xs, ys)
+        deferred = sum(map(len, library._deferred.values()))
+    finally:
+        gate.leave(read)
+    table(0.5)  # the next call does the deferred registrations first
+    print(deferred, first(1.0), second(1.0), pickle.loads(pickle.dumps(first))(1.0))
+"""
+
+
+def test_a_deferred_registration_keeps_the_points_it_was_given():
+    # A registration deferred until its thread's evaluation ends read the
+    # caller's numpy arrays only then: changed in between, the table got
+    # the later values.
+    assert run_child(HELD) == ["2", "2.0", "3.0", "2.0"]
