@@ -28,6 +28,25 @@ holding the job's lock over no call. A helper is taken off the idle list
 and woken by one call, with no lock held, and new helpers are started by a
 thread of their own, so that no Condition wait (which an exception can
 leave with its lock released twice) runs in the caller.
+
+Why not concurrent.futures.ThreadPoolExecutor driving the same Job: it is
+no faster where it counts, and a signal handler cannot safely land inside
+it. Timed by bench/python_crew.py (alternated, medians of 41, Python
+3.11), workers=8 on random abscissae into fresh results, crew against
+pool, two runs on 8 CPUs: 10^5 1.1 and 0.9 to 1.1 ms, 10^6 4.0 to 4.8 and
+3.7 to 6.9 ms, 10^7 36.7 to 44.2 and 35.4 to 46.4 ms; on 2 CPUs 5.8 and
+4.8 ms at 10^6, 83.2 and 94.2 ms at 10^7; into out= alike. Neither is
+ahead in every run: the runs differ by more than the two do. Only on
+chunks that do nothing is the pool ahead: 199 us a call against 370 us with calls 1 ms apart, and
+about 1 ms against 4 to 5 ms back to back, where helpers not yet back on
+the idle list make the crew start new ones (about five a call). But the
+pool's submit() runs in the caller, under the pool's own lock and, for a
+new thread, in Thread.start's wait: a handler whose own workers=N call
+lands there waits for that lock in its own thread, and one that raises in
+Thread.start leaves a thread the interpreter waits for at exit. With the
+pool in place of the crew, the storm of interrupts and the handler that
+evaluates with workers=8 (tests/python/test_signals.py) hung in 3 runs of
+3.
 """
 
 from __future__ import annotations
