@@ -42,7 +42,8 @@ def registered(name: Name, number: int) -> int:
 
 def evaluated(number: int, got: int, count: int) -> None:
     """yTableArray's answer: count when the number denotes a table, else 0
-    (a number beyond 32 bits, which names no table, is given got 0)."""
+    (for a number beyond 32 bits, which names no table, the caller passes 0
+    without asking the library)."""
     if got != count:
         raise UnknownTableError(f"no table {number} is registered")
 
