@@ -1,6 +1,7 @@
-"""The types of what a table takes and gives, for type checkers.
+"""The types of the package's arguments and results, for type checkers.
 
-A call on a float (or int) gives a float, on a numpy array a float64
+A table's name and the order= of register(); and what a table takes and
+gives: a call on a float (or int) gives a float, on a numpy array a float64
 array, on a pandas Series a Series, on a list or other iterable a list:
 the package's overloads of Table.__call__ and evaluate say so with these.
 pandas has no types of its own, so a Series is described by what the
@@ -9,7 +10,14 @@ package uses of it (Column); numpy's types are needed only while checking.
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Iterable, Protocol, SupportsFloat, TypeVar, Union
+from typing import (TYPE_CHECKING, Any, Iterable, Literal, Protocol, SupportsFloat, TypeVar,
+                    Union)
+
+Name = Union[str, bytes]
+"""A table's name: str (encoded as UTF-8) or bytes."""
+
+Order = Literal["check", "sort", "unordered"]
+"""How register() treats the order of the abscissae (see register)."""
 
 Flat = Iterable[SupportsFloat]
 """A list, tuple, range, generator ... of numbers."""

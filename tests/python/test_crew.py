@@ -8,6 +8,9 @@ caller at a chosen moment.
 
 import os
 import signal
+import subprocess
+import sys
+import textwrap
 import threading
 import time
 
@@ -166,3 +169,70 @@ def test_a_forked_child_has_helpers_of_its_own():
             os._exit(0 if ok else 1)
     _, status = os.waitpid(child, 0)
     assert os.waitstatus_to_exitcode(status) == 0
+
+
+STORM = """
+    import signal, threading, time
+    from zantrix import _crew
+
+    class Interrupted(Exception):
+        pass
+
+    def interrupt(signum, frame):
+        # Raises wherever it lands in a call: in the crew's code or in a
+        # chunk it evaluates, never in this script's own.
+        while frame is not None:
+            if frame.f_code.co_filename == _crew.__file__:
+                raise Interrupted()
+            frame = frame.f_back
+
+    caller, lock, in_flight = threading.get_ident(), threading.Lock(), [0]
+
+    def evaluate(start, count):
+        # Counts the helpers' chunks only: the caller's own is done when the
+        # call returns, and an interrupt may end it anywhere.
+        helper = threading.get_ident() != caller
+        if helper:
+            with lock:
+                in_flight[0] += 1
+        time.sleep(0.0001)
+        if helper:
+            with lock:
+                in_flight[0] -= 1
+        return count
+
+    signal.signal(signal.SIGALRM, interrupt)
+    signal.setitimer(signal.ITIMER_REAL, 0.001, 0.001)
+    returned = interrupted = early = 0
+    for _ in range(300):
+        try:
+            got = _crew.crew.run(_crew.Job(evaluate, 24, 1), 7)
+            returned += got == 24
+        except Interrupted:
+            interrupted += 1
+        with lock:
+            early += in_flight[0] != 0
+    signal.setitimer(signal.ITIMER_REAL, 0)
+    print(returned, interrupted, early)
+"""
+
+
+@pytest.mark.skipif(not hasattr(signal, "setitimer"), reason="no interval timer here")
+def test_a_storm_of_interrupts_never_hangs_a_call_nor_leaves_a_chunk_in_flight():
+    # A handler that raises every millisecond lands anywhere in the caller:
+    # in its own chunk, while it takes one, while it waits. Every call must
+    # return every chunk's answer, or raise once no helper's chunk is in
+    # flight. Before, a call whose count an interrupt had torn waited for
+    # ever (in a child, so that a hang fails this case).
+    env = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(_crew.__file__)))
+    try:
+        result = subprocess.run([sys.executable, "-c", textwrap.dedent(STORM)], env=env,
+                                capture_output=True, text=True, timeout=90)
+    except subprocess.TimeoutExpired:
+        result = None
+    assert result is not None, "a call hung"
+    assert result.returncode == 0, result.stderr
+    returned, interrupted, early = map(int, result.stdout.split())
+    assert returned + interrupted == 300
+    assert interrupted > 0
+    assert early == 0

@@ -16,6 +16,7 @@ import math
 import multiprocessing
 import os
 import pickle
+import pickletools
 import re
 import shutil
 import signal
@@ -238,14 +239,14 @@ def test_a_full_registry_raises_and_changes_nothing():
 def test_the_library_beside_the_package_is_found(tmp_path):
     copy = tmp_path / "zantrix"
     shutil.copytree(PACKAGE_DIR, copy, ignore=shutil.ignore_patterns("__pycache__"))
-    shutil.copy(LIBRARY, copy / zantrix._FILE_NAMES[0])
+    shutil.copy(LIBRARY, copy / zantrix._loading.FILE_NAMES[0])
     result = run_child("""
         import zantrix
         print(zantrix.load().path)
         print(zantrix.register("ramp", [0, 1, 2], [0, 10, 20])([0.5, 3, -1]))
     """, env={"PYTHONPATH": str(tmp_path), "ZANTRIX_LIBRARY": None})
     assert result.returncode == 0, result.stderr
-    assert result.stdout.splitlines() == [str(copy / zantrix._FILE_NAMES[0]),
+    assert result.stdout.splitlines() == [str(copy / zantrix._loading.FILE_NAMES[0]),
                                           "[5.0, 30.0, -10.0]"]
 
 
@@ -424,8 +425,8 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
     # (inside the gate) and register another.
     busy = zantrix.register("busy", [0, 1], [0, 1])
     other = zantrix.register("other", [0, 1], [0, 1])
-    gate = busy.library._gates[busy.number]
-    gate.enter()
+    gate, read = busy.library._gates.by_number[busy.number], zantrix._gates.Read()
+    gate.enter(read)
     try:
         # Another reader of the same table does not wait for the first.
         results = []
@@ -445,7 +446,8 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
         assert replacing.is_alive()  # waits for the reader in flight
         assert other(1.0) == 5.0
     finally:
-        gate.leave()
+        gate.leave(read)
+        gate.ring()
     replacing.join(30)
     assert busy(1.0) == 9.0
 
@@ -618,22 +620,35 @@ def test_the_limits_and_version_are_the_headers():
     assert zantrix.__version__ == defines["ZANTRIX_VERSION_STRING"].strip('"')
 
 
+def test_pickles_and_tracebacks_name_the_package_not_its_modules():
+    # A pickle refers to the function that rebuilds a Table by module and
+    # name: pickles made earlier, or in a process of another release, name
+    # zantrix._unpickle_table, whichever module defines it.
+    table = zantrix.register("named", [0, 1], [0, 1])
+    strings = [argument for opcode, argument, _ in pickletools.genops(pickle.dumps(table))
+               if isinstance(argument, str)]
+    assert strings[:2] == ["zantrix", "_unpickle_table"]
+    assert {getattr(zantrix, name).__module__ for name in zantrix.__all__
+            if callable(getattr(zantrix, name))} == {"zantrix"}
+
+
 def test_unpickling_the_same_points_again_keeps_the_table_as_it_is():
     table = zantrix.register("kept", [0, 1], [0, 1])
     data = pickle.dumps(table)
     result = run_child(f"""
         import pickle, zantrix
         first = pickle.loads({data!r})
-        gate = first.library._gates[first.number]
-        gate.enter()  # a reader in flight: registering again would wait for it
+        gate, read = first.library._gates.by_number[first.number], zantrix._gates.Read()
+        gate.enter(read)  # a reader in flight: registering again would be deferred
         try:
             second = pickle.loads({data!r})
+            deferred = sum(map(len, first.library._deferred.values()))
         finally:
-            gate.leave()
-        print(second == first, second(0.5))
+            gate.leave(read)
+        print(second == first, second(0.5), deferred)
     """)
     assert result.returncode == 0, result.stderr
-    assert result.stdout.split() == ["True", "0.5"]
+    assert result.stdout.split() == ["True", "0.5", "0"]
 
 
 def test_a_dask_array_on_a_cluster_of_processes_gives_the_local_bits():

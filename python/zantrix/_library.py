@@ -1,0 +1,423 @@
+"""Library: one loaded library, the tables registered in it through this
+package, and their evaluation; load(), and register() and evaluate() on
+the library load() finds.
+
+A library file loaded once per process holds one registry, so every load
+of it gives the same Library object.
+"""
+
+from __future__ import annotations
+
+import array
+import ctypes
+import numbers
+import operator
+import os
+import threading
+from typing import (TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Optional,
+                    SupportsFloat, Tuple, Union, overload)
+
+from . import _chunks, _convert, _crew, _errors, _loading, _order
+from ._gates import Gate, Gates, Read, Record, Request
+from ._limits import INT32_MAX, INT32_MIN, MAX_TABLES
+from ._table import Table
+from ._types import ColumnT, Flat, Name, Nested, Order
+
+if TYPE_CHECKING:
+    import numpy
+
+    from ._types import AnyArray, Doubles
+
+# workers=N: no thread gets a chunk of fewer elements than this (a foreign
+# call costs about as much as a hundred lookups), and each gets about
+# _CHUNKS_EACH chunks of a large array.
+_LEAST_CHUNK = 4096
+_CHUNKS_EACH = 16
+
+
+class _Cells(ctypes.Structure):
+    """One thread's arguments for a single abscissa."""
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("number", ctypes.c_int32), ("count", ctypes.c_int32)]
+
+
+class Library:
+    """One loaded Zantrix library and the tables this package registered."""
+
+    path: str
+    """The file the library was loaded from."""
+
+    _exports: _loading.Exports
+    _newtable: Any  # the exports, with their prototypes
+    _array: Any
+    _gates: Gates
+    _by_number: List[Gate]  # the gates', by table number
+    _deferred: Dict[int, List[Request]]  # the gates'
+    _drain: Callable[[], None]  # the gates'
+    _registered: Dict[int, Record]  # the gates'
+    _numbers: Dict[bytes, int]  # the gates'
+    _local: threading.local
+
+    def __init__(self) -> None:
+        raise TypeError("use zantrix.load() to get a Library")
+
+    @classmethod
+    def _open(cls, exports: _loading.Exports) -> Library:
+        self = object.__new__(cls)
+        self.path = exports.path
+        self._exports = exports
+        self._newtable = exports.newtable
+        self._array = exports.ytablearray
+        # What the hot paths use of the gates, named once here.
+        gates = self._gates = Gates()
+        self._by_number = gates.by_number
+        self._deferred = gates.deferred
+        self._drain = gates.drain
+        self._registered = gates.registered
+        self._numbers = gates.numbers
+        self._local = threading.local()
+        return self
+
+    def __repr__(self) -> str:
+        return f"<zantrix.Library {self.path!r}, {len(self._registered)} tables registered here>"
+
+    @property
+    def count(self) -> int:
+        """The highest table number NewTable gave through this package."""
+        return self._gates.count
+
+    def _one_cells(self) -> Tuple[_Cells, Tuple[int, int, int, int]]:
+        """This thread's cells for one abscissa, and yTableArray's
+        arguments pointing into them (made once per thread)."""
+        try:
+            one: Tuple[_Cells, Tuple[int, int, int, int]] = self._local.one
+            return one
+        except AttributeError:
+            cells = _Cells(count=1)
+            base = ctypes.addressof(cells)
+            arguments = (base, base + _Cells.number.offset, base + _Cells.count.offset,
+                         base + _Cells.y.offset)
+            self._local.one = cells, arguments
+            return cells, arguments
+
+    # -- registering
+
+    def register(self, name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+                 order: Order = "check") -> Table:
+        """Registers the points (x[i], y[i]) under `name`; returns its Table.
+
+        x and y: sequences, iterables, 1-D numpy arrays or pandas Series of
+        equal length, at most MAX_POINTS, copied to contiguous doubles (the
+        library copies them again: they may change afterwards). A missing
+        value (a masked element, pandas' <NA>) has no place in a table.
+        name: str (UTF-8) or bytes; leading and trailing blanks do not
+        count, and at most 30 bytes may remain. A name registered before
+        keeps its number and gets the new points; evaluations of that
+        table wait while it is replaced. An empty table evaluates to 0.0
+        everywhere, a table of one point to its ordinate.
+
+        order: what to do with abscissae out of order, which the library
+        would take as given and interpolate on another interval than the
+        sorted table's, giving other values.
+        - "check" (default): abscissae must not decrease (equal neighbours
+          make a step); one that does, or a NaN abscissa, is a ValueError
+          naming the first such point;
+        - "sort": the points are sorted by x, stably (points of equal x
+          keep their given order); a NaN abscissa is a ValueError;
+        - "unordered": the points as given; the library interpolates on
+          the first interval, in the given order, whose end lies above
+          the abscissa.
+
+        Called from a signal handler while its thread is inside an
+        evaluation or registration, the registration is done when that
+        call ends: see the package's README.
+
+        Raises RegistryFullError when the name is new and 30 tables are
+        registered; ValueError for lengths that differ, more than
+        MAX_POINTS points (before anything is copied, where x and y know
+        their length), missing values, abscissae out of order, an order
+        that is none of the three, or a name too long; TypeError for a name
+        that is not str or bytes and for points that are not numbers
+        (naming the first one's position).
+        """
+        _order.check_mode(order)
+        raw = _convert.name_bytes(name)
+        xs, ys = _convert.points(x, y)
+        xs, ys = _order.arrange(xs, ys, order)
+        table = Table(self, 0, name)
+        # NewTable reads the points from the copies kept for pickling, not
+        # from xs and ys, which may be the caller's own arrays: a
+        # registration deferred until its thread's evaluation ends must
+        # still register the points it was given.
+        record = (name, _convert.raw_doubles(xs), _convert.raw_doubles(ys))
+        count = ctypes.c_int32(len(xs))
+        arguments = (record[1], record[2], ctypes.addressof(count), raw, len(raw))
+        self._gates.register(Request(table, _convert.name_key(raw), record,
+                                            self._newtable, arguments, count))
+        return table
+
+    # -- evaluating
+
+    # What each kind of x gives, for type checkers. An array is iterable
+    # too: its overload comes before the iterables' and wins, which mypy
+    # calls an unsafe overlap of the two.
+    @overload
+    def evaluate(self, number: int, x: float, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: numpy.generic, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    @overload
+    def evaluate(self, number: int, x: AnyArray, *, workers: int = ...,  # type: ignore[misc]
+                 out: Optional[Doubles] = ...) -> Doubles: ...
+    @overload
+    def evaluate(self, number: int, x: ColumnT, *, workers: int = ...,
+                 out: None = ...) -> ColumnT: ...
+    @overload
+    def evaluate(self, number: int, x: Flat, *, workers: int = ...,
+                 out: None = ...) -> List[float]: ...
+    @overload
+    def evaluate(self, number: int, x: Nested, *, workers: int = ...,
+                 out: None = ...) -> List[Any]: ...
+    @overload
+    def evaluate(self, number: int, x: SupportsFloat, *, workers: int = ...,
+                 out: None = ...) -> float: ...
+    def evaluate(self, number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
+        """The value of table `number` at x.
+
+        x: a real number gives a float; a numpy array (any shape, any
+        integer, real or boolean dtype; a 0-d array or numpy scalar gives a
+        float) a float64 array of its shape; a masked array a masked array
+        with the same mask; a pandas Series a Series with the same index
+        and name (a nullable one, Int64, Float64, boolean ..., a Float64
+        one with <NA> where x has <NA>); a list, tuple or other iterable
+        (read once, nested lists kept) a list of floats of the same
+        nesting. True and False count as 1 and 0.
+
+        workers: how many threads share a large array (one yTableArray call
+        each on its own part); the results are the same bits. One thread
+        goes through a large array in chunks of about 10 ms, so that an
+        interrupt (Ctrl-C) lands within about that long.
+
+        out: a C-contiguous, writeable float64 numpy array of x's shape to
+        write the results into, and which is returned (x itself, for results
+        in place of the abscissae). A loop over large arrays that passes
+        the same `out` each time spares the fresh memory a new result needs
+        (on Linux, the first touch of every page of it). x must then be a
+        numpy array; a wrong out, or one that overlaps x other than
+        exactly, raises TypeError or ValueError before anything is written.
+
+        Raises UnknownTableError when the library says the number denotes
+        no table (0, negative, above 30, or not registered yet by anyone in
+        this process); TypeError for a number that is not an integer, for
+        abscissae that are not real numbers (naming the first one's
+        position; nothing is evaluated then) and for a DataFrame.
+        """
+        if isinstance(number, bool):
+            raise TypeError("a table number is an integer, not bool")
+        number = operator.index(number)
+        workers = operator.index(workers)
+        if workers < 1:
+            raise ValueError(f"workers must be at least 1, not {workers}")
+        numpy = _convert.numpy_of(x)
+        if out is not None and (numpy is None or isinstance(x, numpy.ma.MaskedArray)):
+            raise TypeError(f"out= is for numpy arrays of abscissae; x is {type(x).__name__}")
+        if type(x) is float or isinstance(x, numbers.Real):
+            return self._one(number, x)
+        if hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None:
+            return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
+        held = _convert.abscissae(x, numpy, out)
+        gate = self._by_number[number] if 1 <= number <= MAX_TABLES else None
+        self._run(number, gate, held.x, held.y, held.size, workers)
+        return held.results()
+
+    def _one(self, number: int, x: Any) -> float:
+        # The evaluation of one float is mostly Python's own cost: the
+        # thread's cells, the call's arguments and its read are made once
+        # per thread, and taken while in use (a signal handler's evaluation
+        # in between makes its own).
+        if self._deferred:
+            self._drain()
+        local = self._local
+        own = getattr(local, "own", None)
+        if own is None:
+            own = self._new_own()
+        local.own = None
+        cells, arguments, read = own
+        cells.x = x if type(x) is float else float(x)
+        if 0 < number <= MAX_TABLES:
+            cells.number = number
+            gate = self._by_number[number]
+            try:
+                gate.enter(read)
+                got = self._array(*arguments)
+            finally:
+                gate.leave(read)
+                if gate.writer is not None:
+                    gate.ring()
+                if self._deferred:
+                    self._drain()
+        elif INT32_MIN <= number <= INT32_MAX:
+            cells.number = number
+            got = self._array(*arguments)
+        else:
+            got = 0  # no int32: no table
+        y: float = cells.y
+        local.own = own
+        _errors.evaluated(number, got, 1)
+        return y
+
+    def _new_own(self) -> Tuple[_Cells, Tuple[int, int, int, int], Read]:
+        cells = _Cells(count=1)
+        base = ctypes.addressof(cells)
+        return cells, (base, base + _Cells.number.offset, base + _Cells.count.offset,
+                       base + _Cells.y.offset), Read()
+
+    def _run(self, number: int, gate: Optional[Gate], x: int, y: int, size: int,
+             workers: int) -> None:
+        """yTableArray on size doubles at x into y, in chunks shared among
+        workers threads (one thread takes them one after the other, so that
+        an interrupt lands between two); UnknownTableError when the library
+        says the number denotes no table."""
+        if not INT32_MIN <= number <= INT32_MAX:
+            _errors.evaluated(number, 0, 1)  # no int32: no table
+        threads = max(1, min(workers, size // _LEAST_CHUNK))
+        if self._deferred:
+            self._drain()
+        read = Read()
+        if gate is None:
+            gate = self._by_number[0]  # no table's: nothing holds it off
+        try:
+            gate.enter(read)
+            if not size:
+                # Nothing to evaluate, but the number must still denote a
+                # table: ask about one scratch abscissa.
+                cells, arguments = self._one_cells()
+                cells.x, cells.number = 0.0, number
+                got, size = self._array(*arguments), 1
+            elif threads == 1 and size <= _chunks.FIRST:
+                got = self._part(number, x, y, 0, size)
+            elif threads == 1:
+                got = _chunks.run(lambda start, length: self._part(number, x, y, start, length),
+                                  size)
+            else:
+                # Each thread gets about _CHUNKS_EACH chunks, so that one that
+                # starts late or runs slowly holds up the call by one chunk.
+                step = -(-size // (threads * _CHUNKS_EACH))
+                step = min(max(step, _LEAST_CHUNK), INT32_MAX)
+                job = _crew.Job(lambda start, length: self._part(number, x, y, start, length),
+                                size, step)
+                got = _crew.crew.run(job, threads - 1)
+        finally:
+            gate.leave(read)  # first: no jump before it, where Python 3.10 runs handlers
+            if gate.writer is not None:
+                gate.ring()
+            if self._deferred:
+                self._drain()  # a signal handler's, made while this call was under way
+        _errors.evaluated(number, got, size)
+
+    def _part(self, number: int, x: int, y: int, start: int, length: int) -> int:
+        number_cell = ctypes.c_int32(number)
+        count_cell = ctypes.c_int32(length)
+        got: int = self._array(x + 8 * start, ctypes.addressof(number_cell),
+                               ctypes.addressof(count_cell), y + 8 * start)
+        return got
+
+    # -- pickling
+
+    def _pickled(self, number: int) -> Tuple[Any, Tuple[Name, array.array[float],
+                                                        array.array[float]]]:
+        """What Table.__reduce__ gives: the function that registers the
+        table in the receiving process, and its name and points."""
+        try:
+            name, xs, ys = self._registered[number]
+        except KeyError:
+            raise _errors.points_unknown(number) from None
+        return _unpickle_table, (name, _doubles(xs), _doubles(ys))
+
+
+def _doubles(raw: bytes) -> array.array[float]:
+    values = array.array("d")
+    values.frombytes(raw)
+    return values
+
+
+def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
+    library = load()
+    # The same name with the same points is the same table: a pool's tasks
+    # that each carry the table register it once, not once a task.
+    number = library._numbers.get(_convert.name_key(_convert.name_bytes(name)))
+    if number is not None:
+        _, xs, ys = library._registered[number]
+        if xs == bytes(memoryview(x).cast("B")) and ys == bytes(memoryview(y).cast("B")):
+            return Table(library, number, name)
+    # The points are those the library was given, already checked or
+    # sorted where the table was registered so: registered as they are,
+    # a table registered with order="unordered" stays so too, and one
+    # pickled before registration had an order is taken as it was.
+    return library.register(name, x, y, order="unordered")
+
+
+# --- the libraries of this process ------------------------------------------------
+
+_libraries: Dict[int, Library] = {}
+_libraries_lock = threading.Lock()
+_default: Optional[Library] = None
+
+
+def load(path: Union[str, os.PathLike[str], None] = None) -> Library:
+    """The Library for `path`, or for the first library found (see the
+    package's docstring for where it is looked for).
+
+    A library file loaded once per process holds one registry, so every
+    load of it gives the same Library object.
+    """
+    global _default
+    if path is None and _default is not None:
+        return _default
+    dll = _loading.open_library(path)
+    with _libraries_lock:
+        # The loader gives the same handle for a file already loaded,
+        # whatever path or link named it.
+        library = _libraries.get(dll._handle)
+        if library is None:
+            library = _libraries[dll._handle] = Library._open(_loading.Exports(dll))
+        if path is None:
+            _default = library
+        return library
+
+
+def register(name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
+             order: Order = "check") -> Table:
+    """Registers the points (x[i], y[i]) under `name` in the library load()
+    finds; returns its Table. order: "check" (the default) refuses
+    abscissae that decrease, "sort" sorts the points by x, "unordered"
+    keeps them as given. See Library.register."""
+    return load().register(name, x, y, order=order)
+
+
+@overload
+def evaluate(number: int, x: float, *, workers: int = ...,
+             out: None = ...) -> float: ...
+@overload
+def evaluate(number: int, x: numpy.generic, *, workers: int = ...,
+             out: None = ...) -> float: ...
+@overload
+def evaluate(number: int, x: AnyArray, *, workers: int = ...,  # type: ignore[misc]
+             out: Optional[Doubles] = ...) -> Doubles: ...
+@overload
+def evaluate(number: int, x: ColumnT, *, workers: int = ...,
+             out: None = ...) -> ColumnT: ...
+@overload
+def evaluate(number: int, x: Flat, *, workers: int = ...,
+             out: None = ...) -> List[float]: ...
+@overload
+def evaluate(number: int, x: Nested, *, workers: int = ...,
+             out: None = ...) -> List[Any]: ...
+@overload
+def evaluate(number: int, x: SupportsFloat, *, workers: int = ...,
+             out: None = ...) -> float: ...
+def evaluate(number: int, x: Any, *, workers: int = 1, out: Any = None) -> Any:
+    """The value of table `number` at x, in the library load() finds. See
+    Library.evaluate."""
+    return load().evaluate(number, x, workers=workers, out=out)
