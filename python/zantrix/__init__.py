@@ -50,9 +50,9 @@ _limits the library's limits; _types the types for type checkers.
 """
 
 from ._errors import LibraryNotFoundError, RegistryFullError, UnknownTableError, ZantrixError
-from ._library import Library, _unpickle_table, evaluate, load, register
+from ._library import Library, _unpickle_columns, _unpickle_table, evaluate, load, register
 from ._limits import MAX_POINTS, MAX_TABLES, NAME_BYTES
-from ._table import Table
+from ._table import Table, TableColumns
 from ._types import Name, Order
 
 __version__ = "1.0.0"
@@ -65,6 +65,7 @@ __all__ = [
     "LibraryNotFoundError",
     "RegistryFullError",
     "Table",
+    "TableColumns",
     "UnknownTableError",
     "ZantrixError",
     "evaluate",
@@ -74,8 +75,9 @@ __all__ = [
 
 # The package's own names, wherever they are defined: as tracebacks and
 # help() show them, and as pickles refer to them (a Table pickles as a call
-# of zantrix._unpickle_table).
-for _public in (Library, Table, ZantrixError, LibraryNotFoundError, RegistryFullError,
-                UnknownTableError, load, register, evaluate, _unpickle_table):
+# of zantrix._unpickle_table or zantrix._unpickle_columns).
+for _public in (Library, Table, TableColumns, ZantrixError, LibraryNotFoundError,
+                RegistryFullError, UnknownTableError, load, register, evaluate, _unpickle_table,
+                _unpickle_columns):
     _public.__module__ = __name__
 del _public
