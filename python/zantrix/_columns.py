@@ -32,10 +32,15 @@ Evaluate = Callable[[int, int], int]  # (first abscissa, abscissa count) -> rows
 # The doubles of results a scratch block holds (256 KiB): one yTableColumns
 # call gets about this many, so that the block is still in the cache when
 # it is copied into the caller's rows, and the call's own cost (about a
-# microsecond) stays small against it. No block is of fewer rows than
-# _LEAST_ROWS, however many the columns.
+# microsecond) stays small against it. A block's rows are a whole multiple
+# of _ALIGN_ROWS, however many the columns: the library takes a call's
+# abscissae two at a time from its first, and where two NaN operands meet
+# (which the library leaves open) the payload that comes out may depend on
+# whether an abscissa went in a pair or alone. With blocks that start at
+# whole multiples (as the chunks do), the results are those of one call on
+# the whole array, bit for bit, however the array is cut.
 _BLOCK_DOUBLES = 1 << 15
-_LEAST_ROWS = 256
+_ALIGN_ROWS = 256
 
 
 def is_matrix(y: Any) -> bool:
@@ -174,7 +179,8 @@ def _shown(labels: Tuple[Any, ...]) -> str:
 
 def block_rows(columns: int) -> int:
     """The rows of a scratch block of that many columns."""
-    return max(_LEAST_ROWS, _BLOCK_DOUBLES // max(columns, 1))
+    rows = _BLOCK_DOUBLES // max(columns, 1)
+    return max(_ALIGN_ROWS, rows - rows % _ALIGN_ROWS)
 
 
 def every_column(export: Any, number: int, x: int, rows: Any, columns: int) -> Evaluate:

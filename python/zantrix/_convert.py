@@ -89,7 +89,9 @@ def doubles(values: Any, what: str) -> Any:
     if numpy is not None:
         check_numeric(values, what)
         if values.ndim != 1:
-            raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
+            several = ", or two-dimensional for several columns" if what == "y" else ""
+            raise ValueError(f"{what} must be one-dimensional{several}, not of shape "
+                             f"{values.shape}")
         return numpy.ascontiguousarray(values, dtype=numpy.float64)
     items = values if isinstance(values, (list, tuple)) else list(values)
     try:

@@ -401,8 +401,10 @@ class Library:
             else:
                 # Each thread gets about _CHUNKS_EACH chunks, so that one that
                 # starts late or runs slowly holds up the call by one chunk.
-                step = -(-size // (threads * _CHUNKS_EACH))
-                step = min(max(step, _LEAST_CHUNK), INT32_MAX)
+                # Whole multiples of _LEAST_CHUNK: each chunk starts where it
+                # would in one call on the whole array (see _columns).
+                step = -(-size // (threads * _CHUNKS_EACH * _LEAST_CHUNK)) * _LEAST_CHUNK
+                step = min(step, INT32_MAX - INT32_MAX % _LEAST_CHUNK)
                 job = _crew.Job(part, size, step)
                 got = _crew.crew.run(job, threads - 1)
         finally:
