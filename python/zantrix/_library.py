@@ -29,6 +29,8 @@ if TYPE_CHECKING:
 
     from ._types import AnyArray, Doubles
 
+Evaluate = Callable[[int, int], int]  # (first abscissa, abscissa count) -> the answers
+
 # workers=N: no thread gets a chunk of fewer elements than this (a foreign
 # call costs about as much as a hundred lookups), and each gets about
 # _CHUNKS_EACH chunks of a large array.
@@ -273,12 +275,13 @@ class Library:
         position; nothing is evaluated then) and for a DataFrame.
         """
         number, workers, numpy = _arguments(number, workers, x, out)
-        if _single(x, numpy):
+        if type(x) is float or isinstance(x, numbers.Real):
             return self._one(number, x)
+        if hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None:
+            return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
         held = _convert.abscissae(x, numpy, out)
         gate = self._by_number[number] if 1 <= number <= MAX_TABLES else None
-        part = functools.partial(self._part, number, held.x, held.y)
-        self._run(number, gate, held.size, workers, lambda: part)
+        self._run(number, gate, held.size, workers, held.x, held.y)
         return held.results()
 
     def _columns(self, number: int, x: Any, workers: int, out: Any, column: Hashable) -> Any:
@@ -314,11 +317,11 @@ class Library:
             name = record.name if record is not None else number
             at = _columns.position(column, labels, name)
             if not at:
-                return functools.partial(self._part, number, held.x, held.y)
+                return functools.partial(self._part, number, held.x, held.y)  # yTableArray's
             _, ytablecolumns = self._exports.columns()
             return _columns.one_column(ytablecolumns, number, held.x, held.y, at)
 
-        self._run(number, gate, held.size, workers, prepare)
+        self._run(number, gate, held.size, workers, held.x, held.y, prepare)
         if not every:
             results = held.results()
             return results[0] if single else results
@@ -366,17 +369,17 @@ class Library:
         return cells, (base, base + _Cells.number.offset, base + _Cells.count.offset,
                        base + _Cells.y.offset), Read()
 
-    def _run(self, number: int, gate: Optional[Gate], size: int, workers: int,
-             prepare: Callable[[], Optional[Callable[[int, int], int]]]) -> None:
-        """Evaluates size abscissae, in chunks shared among workers threads
-        (one thread takes them one after the other, so that an interrupt
-        lands between two); UnknownTableError when the library says the
-        number denotes no table.
+    def _run(self, number: int, gate: Optional[Gate], size: int, workers: int, x: int, y: int,
+             prepare: Optional[Callable[[], Optional[Evaluate]]] = None) -> None:
+        """yTableArray on size doubles at x into y, in chunks shared among
+        workers threads (one thread takes them one after the other, so that
+        an interrupt lands between two); UnknownTableError when the library
+        says the number denotes no table.
 
-        prepare(), called once the table is held still (no registration
-        replaces it until the evaluation ends), gives the function that
-        evaluates a chunk, part(start, count) -> the library's answer
-        (self._part for one column), or None for nothing to evaluate."""
+        prepare(), where given, is called once the table is held still (no
+        registration replaces it until the evaluation ends) and gives the
+        function that evaluates a chunk instead, part(start, count) -> the
+        library's answer, or None for nothing to evaluate."""
         if not INT32_MIN <= number <= INT32_MAX:
             _errors.evaluated(number, 0, 1)  # no int32: no table
         threads = max(1, min(workers, size // _LEAST_CHUNK))
@@ -387,17 +390,21 @@ class Library:
             gate = self._by_number[0]  # no table's: nothing holds it off
         try:
             gate.enter(read)
-            part = prepare()
-            if not size or part is None:
+            part = None
+            if prepare is not None:
+                part = prepare()
+                size = size if part is not None else 0
+            if not size:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
                 cells, arguments = self._one_cells()
                 cells.x, cells.number = 0.0, number
                 got, size = self._array(*arguments), 1
             elif threads == 1 and size <= _chunks.FIRST:
-                got = part(0, size)
+                got = (self._part(number, x, y, 0, size) if part is None
+                       else part(0, size))
             elif threads == 1:
-                got = _chunks.run(part, size)
+                got = _chunks.run(part or functools.partial(self._part, number, x, y), size)
             else:
                 # Each thread gets about _CHUNKS_EACH chunks, so that one that
                 # starts late or runs slowly holds up the call by one chunk.
@@ -405,7 +412,7 @@ class Library:
                 # would in one call on the whole array (see _columns).
                 step = -(-size // (threads * _CHUNKS_EACH * _LEAST_CHUNK)) * _LEAST_CHUNK
                 step = min(step, INT32_MAX - INT32_MAX % _LEAST_CHUNK)
-                job = _crew.Job(part, size, step)
+                job = _crew.Job(part or functools.partial(self._part, number, x, y), size, step)
                 got = _crew.crew.run(job, threads - 1)
         finally:
             gate.leave(read)  # first: no jump before it, where Python 3.10 runs handlers
