@@ -6,12 +6,17 @@
     ramp([0.5, 3, -1])              # [5.0, 30.0, -10.0]
     ramp(numpy.ones((2, 3)))        # a 2x3 float64 array
     ramp(big_array, workers=8)      # the array split across 8 threads
+    pair = zantrix.register("pair", [0, 1, 2], numpy.array([[0, 4], [10, 2], [20, 0]]))
+    pair(0.5)                       # array([5., 3.]): every column
+    pair([0.5, 3], column=1)        # [3.0, -2.0]: one column
 
-The package calls two of the library's exports, through ctypes: NewTable
+The package calls four of the library's exports, through ctypes: NewTable
 to register a table, and yTableArray for every evaluation, of a single
-number (a count of one) as of an array. It does not call yTable, which
-gives 0.0 for a number that names no table, where yTableArray's answer
-says so.
+number (a count of one) as of an array; NewTableColumns and yTableColumns
+for tables of several columns (a 2-D y, one row a point, or a DataFrame),
+whose TableColumns evaluates every column with one search an abscissa. It
+does not call yTable, which gives 0.0 for a number that names no table,
+where yTableArray's answer says so.
 
 - abscissae and ordinates of any sequence or numpy array are copied to
   contiguous doubles of equal length before NewTable sees them, at most
@@ -43,16 +48,18 @@ and declares the prototypes of the exports; _convert takes the caller's
 arguments to the library's form and the results back to theirs, and
 _order puts a table's points in order; _gates keeps evaluations and
 registrations of one table apart; _chunks and _crew go through a large
-array, on one thread or several; _library holds Library, one loaded
-library and what this package registered in it, and load(); _table holds
-Table; _errors the errors, and the library's answers that raise them;
-_limits the library's limits; _types the types for type checkers.
+array, on one thread or several; _columns takes ordinates of several
+columns to the library's layout, picks a column and evaluates every
+column a block at a time; _library holds Library, one loaded library and
+what this package registered in it, and load(); _table holds Table and
+TableColumns; _errors the errors, and the library's answers that raise
+them; _limits the library's limits; _types the types for type checkers.
 """
 
 from ._errors import LibraryNotFoundError, RegistryFullError, UnknownTableError, ZantrixError
-from ._library import Library, _unpickle_table, evaluate, load, register
+from ._library import Library, _unpickle_columns, _unpickle_table, evaluate, load, register
 from ._limits import MAX_POINTS, MAX_TABLES, NAME_BYTES
-from ._table import Table
+from ._table import Table, TableColumns
 from ._types import Name, Order
 
 __version__ = "1.0.0"
@@ -65,6 +72,7 @@ __all__ = [
     "LibraryNotFoundError",
     "RegistryFullError",
     "Table",
+    "TableColumns",
     "UnknownTableError",
     "ZantrixError",
     "evaluate",
@@ -74,8 +82,9 @@ __all__ = [
 
 # The package's own names, wherever they are defined: as tracebacks and
 # help() show them, and as pickles refer to them (a Table pickles as a call
-# of zantrix._unpickle_table).
-for _public in (Library, Table, ZantrixError, LibraryNotFoundError, RegistryFullError,
-                UnknownTableError, load, register, evaluate, _unpickle_table):
+# of zantrix._unpickle_table or zantrix._unpickle_columns).
+for _public in (Library, Table, TableColumns, ZantrixError, LibraryNotFoundError,
+                RegistryFullError, UnknownTableError, load, register, evaluate, _unpickle_table,
+                _unpickle_columns):
     _public.__module__ = __name__
 del _public

@@ -9,8 +9,11 @@
   (masked or not, results written into out= if given), a pandas Series
   (nullable or not) or a list or other iterable (nested lists kept), as
   contiguous doubles with room for as many results, which are given back
-  shaped as the abscissae were. An item that is not a real number raises
-  TypeError naming its position before anything is evaluated.
+  shaped as the abscissae were; or, for every column of a table of
+  several, room for a row of results for each abscissa, given back as an
+  array with one more axis, a DataFrame or a list of rows. An item that is
+  not a real number raises TypeError naming its position before anything
+  is evaluated.
 
 numpy and pandas are looked up among the modules already imported: values
 of neither need neither.
@@ -61,10 +64,10 @@ def points(x: Any, y: Any) -> Tuple[Any, Any]:
     more points than a table holds (before copying, where x and y know their
     length), lengths that differ or a missing value, TypeError for items
     that are not numbers."""
-    _check_counts(known_length(x), known_length(y))
-    xs = _doubles(x, "x")
-    ys = _doubles(y, "y")
-    _check_counts(len(xs), len(ys))
+    check_counts(known_length(x), known_length(y))
+    xs = doubles(x, "x")
+    ys = doubles(y, "y")
+    check_counts(len(xs), len(ys))
     return xs, ys
 
 
@@ -73,7 +76,12 @@ def raw_doubles(held: Any) -> bytes:
     return bytes(memoryview(held).cast("B"))
 
 
-def _doubles(values: Any, what: str) -> Any:
+def doubles(values: Any, what: str) -> Any:
+    """values (a sequence, iterable, 1-D numpy array or pandas Series of
+    real numbers) as contiguous doubles: a numpy array (the caller's own
+    where it is one already) or array('d'). ValueError for a missing value
+    or another dimension, TypeError naming the first item that is not a
+    number; `what` names the values in those messages."""
     if isinstance(values, (str, bytes, bytearray)):
         raise TypeError(f"{what} must be numbers, not {type(values).__name__}")
     values = present_points(values, what)
@@ -81,7 +89,9 @@ def _doubles(values: Any, what: str) -> Any:
     if numpy is not None:
         check_numeric(values, what)
         if values.ndim != 1:
-            raise ValueError(f"{what} must be one-dimensional, not of shape {values.shape}")
+            several = ", or two-dimensional for several columns" if what == "y" else ""
+            raise ValueError(f"{what} must be one-dimensional{several}, not of shape "
+                             f"{values.shape}")
         return numpy.ascontiguousarray(values, dtype=numpy.float64)
     items = values if isinstance(values, (list, tuple)) else list(values)
     try:
@@ -98,7 +108,7 @@ def _doubles(values: Any, what: str) -> Any:
     return held
 
 
-def _check_counts(nx: Optional[int], ny: Optional[int]) -> None:
+def check_counts(nx: Optional[int], ny: Optional[int]) -> None:
     """ValueError for more points than a table holds, or for x and y of
     different lengths; None is a count not known yet."""
     for what, count in (("x", nx), ("y", ny)):
@@ -149,7 +159,11 @@ class Abscissae:
     """Abscissae as the library reads them: `size` contiguous doubles at
     address `x`, and room for as many results at address `y`; results()
     gives those in the form the caller's abscissae call for. It holds the
-    arrays the addresses point into."""
+    arrays the addresses point into.
+
+    Made without room (room=False), it is for every column of a table of
+    several: rows_room(columns) makes room for a row of results per
+    abscissa, rows() gives them in the caller's form."""
 
     __slots__ = ("x", "y", "size")
 
@@ -160,13 +174,25 @@ class Abscissae:
     def results(self) -> Any:
         raise NotImplementedError
 
+    def rows_room(self, numpy: Any, columns: int) -> Any:
+        """A C-contiguous float64 array of `size` rows and `columns`
+        columns, to write the results into (out=, where given, seen so);
+        TypeError or ValueError for an out= they cannot go into."""
+        return numpy.empty((self.size, columns))
 
-def abscissae(x: Any, numpy: Any, out: Any) -> Abscissae:
+    def rows(self, numpy: Any, values: Any, labels: Tuple[Any, ...]) -> Any:
+        """The results written into rows_room's array, in the caller's
+        form; labels: the columns' names."""
+        raise NotImplementedError
+
+
+def abscissae(x: Any, numpy: Any, out: Any, room: bool = True) -> Abscissae:
     """x, which is not a single number, as the library reads it (numpy:
     numpy_of(x)); TypeError for what no table takes, TypeError or
-    ValueError for an out= the results cannot go into."""
+    ValueError for an out= the results cannot go into (with room=False:
+    for rows_room to check)."""
     if numpy is not None:
-        return _Array(numpy, x, out)
+        return _Array(numpy, x, out, room)
     if isinstance(x, (str, bytes, bytearray)):
         raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
     pandas = sys.modules.get("pandas")
@@ -175,29 +201,36 @@ def abscissae(x: Any, numpy: Any, out: Any) -> Abscissae:
             raise TypeError("a DataFrame has several columns: evaluate one column, "
                             "e.g. table(frame['x'])")
         if isinstance(x, pandas.Series):
-            return _Column(pandas, x)
+            return _Column(pandas, x, room)
     if not hasattr(x, "__iter__"):
         raise TypeError(f"abscissae must be numbers, not {type(x).__name__}")
-    return _Listed(x)
+    return _Listed(x, room)
 
 
 class _Array(Abscissae):
     """A numpy array: a float64 array of its shape (a float for a 0-d one),
-    out itself where given, a masked array with x's mask for a masked one."""
+    out itself where given, a masked array with x's mask for a masked one.
+    Every column: an array of its shape and one more axis, of the columns
+    (a 1-D one for a 0-d array), out itself where given, a masked array
+    with x's mask along every column for a masked one."""
 
     __slots__ = ("_numpy", "_given", "_source", "_result", "_out")
 
-    def __init__(self, numpy: Any, x: Any, out: Any) -> None:
+    def __init__(self, numpy: Any, x: Any, out: Any, room: bool = True) -> None:
         check_numeric(x, "abscissae")
         masked = isinstance(x, numpy.ma.MaskedArray)
         source = numpy.asarray(x.data if masked else x, dtype=numpy.float64, order="C")
-        if out is None:
+        result: Any
+        if not room:
+            result = None
+        elif out is None:
             result = numpy.empty(source.shape, dtype=numpy.float64)
         else:
-            result = _checked_out(numpy, out, source)
+            result = _checked_out(numpy, out, source, source.shape)
         self._numpy, self._given, self._out = numpy, x if masked else None, out
         self._source, self._result = source, result
-        self.x, self.y, self.size = source.ctypes.data, result.ctypes.data, source.size
+        self.x, self.size = source.ctypes.data, source.size
+        self.y = 0 if result is None else result.ctypes.data
 
     def results(self) -> Any:
         if self._out is not None:
@@ -208,6 +241,24 @@ class _Array(Abscissae):
             return numpy.ma.array(result, mask=numpy.ma.getmaskarray(self._given).copy())
         return float(result) if result.ndim == 0 else result
 
+    def rows_room(self, numpy: Any, columns: int) -> Any:
+        source = self._source
+        shape = source.shape + (columns,)
+        if self._out is None:
+            self._result = numpy.empty(shape)
+        else:
+            self._result = _checked_out(numpy, self._out, source, shape)
+        return self._result.reshape(self.size, columns)  # a view: C-contiguous
+
+    def rows(self, numpy: Any, values: Any, labels: Tuple[Any, ...]) -> Any:
+        if self._out is not None:
+            return self._out
+        result = self._result
+        if self._given is not None:
+            mask = numpy.ma.getmaskarray(self._given)[..., None]
+            return numpy.ma.array(result, mask=numpy.broadcast_to(mask, result.shape).copy())
+        return result
+
 
 class _Column(Abscissae):
     """A pandas Series: a Series of its index and name. A nullable column
@@ -216,14 +267,14 @@ class _Column(Abscissae):
 
     __slots__ = ("_pandas", "_series", "_values", "_missing")
 
-    def __init__(self, pandas: Any, x: Any) -> None:
+    def __init__(self, pandas: Any, x: Any, room: bool = True) -> None:
         import numpy
 
         nullable = nullable_column(x)
         if nullable is None:
-            values, self._missing = _Array(numpy, x.to_numpy(), None), None
+            values, self._missing = _Array(numpy, x.to_numpy(), None, room), None
         else:
-            values, self._missing = _Array(numpy, nullable[0], None), nullable[1]
+            values, self._missing = _Array(numpy, nullable[0], None, room), nullable[1]
         self._pandas, self._series, self._values = pandas, x, values
         self.x, self.y, self.size = values.x, values.y, values.size
 
@@ -233,6 +284,23 @@ class _Column(Abscissae):
             result = self._pandas.arrays.FloatingArray(result, self._missing)
         return self._pandas.Series(result, index=self._series.index, name=self._series.name)
 
+    def rows(self, numpy: Any, values: Any, labels: Tuple[Any, ...]) -> Any:
+        """A DataFrame of x's index, a column of each name (Float64 ones,
+        <NA> in every column where x has <NA>, for a nullable x)."""
+        pandas = self._pandas
+        names = (pandas.RangeIndex(len(labels)) if labels == tuple(range(len(labels)))
+                 else pandas.Index(list(labels)))
+        index = self._series.index
+        if self._missing is None:
+            return pandas.DataFrame(values, index=index, columns=names)
+        missing = self._missing
+        frame = pandas.DataFrame(
+            {j: pandas.arrays.FloatingArray(numpy.ascontiguousarray(values[:, j]),
+                                            missing.copy()) for j in range(len(labels))},
+            index=index)
+        frame.columns = names
+        return frame
+
 
 class _Listed(Abscissae):
     """A list or other iterable, read once: a list of floats, nested as x
@@ -240,7 +308,7 @@ class _Listed(Abscissae):
 
     __slots__ = ("_flat", "_shape", "_out")
 
-    def __init__(self, x: Any) -> None:
+    def __init__(self, x: Any, room: bool = True) -> None:
         items = x if isinstance(x, list) else list(x)
         try:
             flat = array.array("d", items)
@@ -248,7 +316,7 @@ class _Listed(Abscissae):
         except TypeError:
             flat = array.array("d")
             shape = _gather(items, (), flat)
-        out = array.array("d", bytes(8 * len(flat)))
+        out = array.array("d", bytes(8 * len(flat) if room else 0))
         self._flat, self._shape, self._out = flat, shape, out
         self.x, self.y, self.size = flat.buffer_info()[0], out.buffer_info()[0], len(flat)
 
@@ -256,6 +324,13 @@ class _Listed(Abscissae):
         if self._shape is None:
             return self._out.tolist()
         return _rebuild(self._shape, iter(self._out))
+
+    def rows(self, numpy: Any, values: Any, labels: Tuple[Any, ...]) -> Any:
+        """A list of rows (lists of floats), nested as x is."""
+        rows = values.tolist()
+        if self._shape is None:
+            return rows
+        return _rebuild(self._shape, iter(rows))
 
 
 def _gather(items: List[Any], position: Tuple[int, ...],
@@ -281,25 +356,30 @@ def _gather(items: List[Any], position: Tuple[int, ...],
     return shape
 
 
-def _rebuild(shape: List[Any], values: Iterator[float]) -> List[Any]:
+def _rebuild(shape: List[Any], values: Iterator[Any]) -> List[Any]:
     return [next(values) if part is None else _rebuild(part, values) for part in shape]
 
 
-def _checked_out(numpy: Any, out: Any, source: Any) -> Any:
-    """out, if the library may write source's results into it."""
+def _checked_out(numpy: Any, out: Any, source: Any, shape: Tuple[int, ...]) -> Any:
+    """out, if source's results, of that shape, may be written into it."""
     if not isinstance(out, numpy.ndarray) or isinstance(out, numpy.ma.MaskedArray):
         raise TypeError(f"out must be a numpy array, not {type(out).__name__}")
     if out.dtype != numpy.float64:
         raise TypeError(f"out must be float64, not {out.dtype}")
-    if out.shape != source.shape:
-        raise ValueError(f"out has shape {out.shape}, the abscissae {source.shape}")
+    if out.shape != shape:
+        if shape == source.shape:
+            raise ValueError(f"out has shape {out.shape}, the abscissae {source.shape}")
+        raise ValueError(f"out has shape {out.shape}, the results {shape} (the abscissae's "
+                         "and one more axis, of the columns)")
     if not out.flags.c_contiguous or not out.flags.writeable:
         raise ValueError("out must be C-contiguous and writeable")
     # The library reads each block of abscissae before it writes its
-    # results, so the very same memory is fine; any other overlap is not.
-    same = out.ctypes.data == source.ctypes.data
+    # results, so the very same memory is fine for one result an abscissa;
+    # any other overlap is not.
+    same = out.ctypes.data == source.ctypes.data and shape == source.shape
     if not same and out.size and numpy.shares_memory(out, source):
-        raise ValueError("out overlaps the abscissae other than exactly")
+        raise ValueError("out overlaps the abscissae other than exactly" if shape == source.shape
+                         else "out overlaps the abscissae")
     return out
 
 

@@ -62,6 +62,12 @@ def not_found(tried: List[str]) -> LibraryNotFoundError:
         + "\n  ".join(tried))
 
 
+def no_columns(path: str) -> ZantrixError:
+    return ZantrixError(
+        f"the library {path} has no NewTableColumns and yTableColumns: it registers "
+        "tables of one column only (a 1-D y)")
+
+
 def no_stdcall() -> LibraryNotFoundError:
     return LibraryNotFoundError(
         "the 32-bit x86 library uses the stdcall convention, which ctypes "

@@ -26,7 +26,7 @@ from __future__ import annotations
 
 import itertools
 import threading
-from typing import TYPE_CHECKING, Any, Dict, List, Optional, Set, Tuple
+from typing import TYPE_CHECKING, Any, Dict, List, NamedTuple, Optional, Set, Tuple
 
 from . import _errors
 from ._limits import MAX_TABLES
@@ -39,8 +39,21 @@ if TYPE_CHECKING:
 # it looks again after this many seconds in any case.
 _WAIT_READS = 0.05
 
-Record = Tuple[Name, bytes, bytes]
-"""What is kept of a registration: its name and the bytes of its points."""
+class Record(NamedTuple):
+    """What is kept of a registration: its name, the bytes of its
+    abscissae and ordinates (column after column) and its columns' names,
+    None for a table registered from a 1-D y (one column, named as the
+    table)."""
+
+    name: Name
+    x: bytes
+    y: bytes
+    columns: Optional[Tuple[Any, ...]]
+
+    @property
+    def labels(self) -> Tuple[Any, ...]:
+        """The columns' names."""
+        return (self.name,) if self.columns is None else self.columns
 
 
 class Read:

@@ -10,23 +10,26 @@ from __future__ import annotations
 
 import array
 import ctypes
+import functools
 import numbers
 import operator
 import os
 import threading
-from typing import (TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Optional,
+from typing import (TYPE_CHECKING, Any, Callable, Dict, Hashable, Iterable, List, Optional,
                     SupportsFloat, Tuple, Union, overload)
 
-from . import _chunks, _convert, _crew, _errors, _loading, _order
+from . import _chunks, _columns, _convert, _crew, _errors, _loading, _order
 from ._gates import Gate, Gates, Read, Record, Request
 from ._limits import INT32_MAX, INT32_MIN, MAX_TABLES
-from ._table import Table
+from ._table import EVERY, Table, TableColumns
 from ._types import ColumnT, Flat, Name, Nested, Order
 
 if TYPE_CHECKING:
     import numpy
 
     from ._types import AnyArray, Doubles
+
+Evaluate = Callable[[int, int], int]  # (first abscissa, abscissa count) -> the answers
 
 # workers=N: no thread gets a chunk of fewer elements than this (a foreign
 # call costs about as much as a hundred lookups), and each gets about
@@ -102,9 +105,19 @@ class Library:
 
     # -- registering
 
+    # A numpy array of ordinates gives a Table or a TableColumns by its
+    # number of dimensions, which type checkers do not see (nor a
+    # DataFrame's type): Any, for the caller to annotate.
+    @overload
+    def register(self, name: Name, x: Iterable[SupportsFloat], y: AnyArray, *,
+                 order: Order = ...) -> Any: ...
+    @overload
     def register(self, name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
-                 order: Order = "check") -> Table:
-        """Registers the points (x[i], y[i]) under `name`; returns its Table.
+                 order: Order = ...) -> Table: ...
+    def register(self, name: Name, x: Iterable[SupportsFloat], y: Any, *,
+                 order: Order = "check") -> Any:
+        """Registers the points (x[i], y[i]) under `name`; returns its Table,
+        or its TableColumns for ordinates of several columns.
 
         x and y: sequences, iterables, 1-D numpy arrays or pandas Series of
         equal length, at most MAX_POINTS, copied to contiguous doubles (the
@@ -115,6 +128,14 @@ class Library:
         keeps its number and gets the new points; evaluations of that
         table wait while it is replaced. An empty table evaluates to 0.0
         everywhere, a table of one point to its ordinate.
+
+        y of several columns: a 2-D numpy array of one row per point (row i
+        holds every column's ordinate at x[i]), or a pandas DataFrame of one
+        row per point, whose column names name the table's columns (an
+        array's are named 0, 1, ...; names must differ). It is copied once
+        into the library's layout, one column after the other; at most
+        MAX_POINTS ordinates (points times columns). A table of no columns
+        (y of shape (n, 0)) evaluates to results with no columns.
 
         order: what to do with abscissae out of order, which the library
         would take as given and interpolate on another interval than the
@@ -133,28 +154,65 @@ class Library:
         call ends: see the package's README.
 
         Raises RegistryFullError when the name is new and 30 tables are
-        registered; ValueError for lengths that differ, more than
-        MAX_POINTS points (before anything is copied, where x and y know
-        their length), missing values, abscissae out of order, an order
-        that is none of the three, or a name too long; TypeError for a name
+        registered; ValueError for lengths that differ (y's rows against
+        x's points), more than MAX_POINTS points or ordinates (before
+        anything is copied, where x and y know their length), missing
+        values, abscissae out of order, an order that is none of the three,
+        duplicate column names or a name too long; TypeError for a name
         that is not str or bytes and for points that are not numbers
-        (naming the first one's position).
+        (naming the first one's position); ZantrixError for ordinates of
+        several columns when the library loaded has no NewTableColumns.
         """
         _order.check_mode(order)
         raw = _convert.name_bytes(name)
+        if _columns.is_matrix(y):
+            self._exports.columns()  # there, before anything is copied
+            xs, rows, labels = _columns.points(x, y)
+            xs, rows = _order.arrange(xs, rows, order)
+            return self._register_columns(name, raw, xs, rows, labels, TableColumns)
         xs, ys = _convert.points(x, y)
         xs, ys = _order.arrange(xs, ys, order)
-        table = Table(self, 0, name)
+        return self._register_one(name, raw, xs, ys, Table)
+
+    def _register_one(self, name: Name, raw: bytes, xs: Any, ys: Any, kind: Any) -> Any:
+        """Registers the points xs, ys (contiguous doubles, in order) through
+        NewTable; a `kind` (Table or TableColumns) of it."""
+        table = kind(self, 0, name)
         # NewTable reads the points from the copies kept for pickling, not
         # from xs and ys, which may be the caller's own arrays: a
         # registration deferred until its thread's evaluation ends must
         # still register the points it was given.
-        record = (name, _convert.raw_doubles(xs), _convert.raw_doubles(ys))
+        record = Record(name, _convert.raw_doubles(xs), _convert.raw_doubles(ys), None)
         count = ctypes.c_int32(len(xs))
-        arguments = (record[1], record[2], ctypes.addressof(count), raw, len(raw))
+        arguments = (record.x, record.y, ctypes.addressof(count), raw, len(raw))
         self._gates.register(Request(table, _convert.name_key(raw), record,
-                                            self._newtable, arguments, count))
+                                     self._newtable, arguments, count))
         return table
+
+    def _register_columns(self, name: Name, raw: bytes, xs: Any, rows: Any,
+                          labels: Tuple[Any, ...], kind: Any) -> Any:
+        """Registers the points xs, rows (one row a point, in order) of
+        columns named labels through NewTableColumns; a `kind` (Table or
+        TableColumns) of it."""
+        newtablecolumns, _ = self._exports.columns()
+        table = kind(self, 0, name)
+        # As for one column, NewTableColumns reads the copies kept: the
+        # ordinates column after column, as it takes them.
+        record = Record(name, _convert.raw_doubles(xs), _columns.column_major(rows), labels)
+        cells = (ctypes.c_int32(len(xs)), ctypes.c_int32(len(labels)))
+        arguments = (record.x, record.y, ctypes.addressof(cells[0]), ctypes.addressof(cells[1]),
+                     raw, len(raw))
+        self._gates.register(Request(table, _convert.name_key(raw), record,
+                                     newtablecolumns, arguments, cells))
+        return table
+
+    def _record(self, number: int) -> Record:
+        """What this package registered under the number;
+        UnknownTableError for a number it did not register."""
+        try:
+            return self._registered[number]
+        except KeyError:
+            raise _errors.points_unknown(number) from None
 
     # -- evaluating
 
@@ -207,29 +265,67 @@ class Library:
         numpy array; a wrong out, or one that overlaps x other than
         exactly, raises TypeError or ValueError before anything is written.
 
+        On a table of several columns, its first column, as the library's
+        yTableArray gives it (TableColumns evaluates every column).
+
         Raises UnknownTableError when the library says the number denotes
         no table (0, negative, above 30, or not registered yet by anyone in
         this process); TypeError for a number that is not an integer, for
         abscissae that are not real numbers (naming the first one's
         position; nothing is evaluated then) and for a DataFrame.
         """
-        if isinstance(number, bool):
-            raise TypeError("a table number is an integer, not bool")
-        number = operator.index(number)
-        workers = operator.index(workers)
-        if workers < 1:
-            raise ValueError(f"workers must be at least 1, not {workers}")
-        numpy = _convert.numpy_of(x)
-        if out is not None and (numpy is None or isinstance(x, numpy.ma.MaskedArray)):
-            raise TypeError(f"out= is for numpy arrays of abscissae; x is {type(x).__name__}")
+        number, workers, numpy = _arguments(number, workers, x, out)
         if type(x) is float or isinstance(x, numbers.Real):
             return self._one(number, x)
         if hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None:
             return self._one(number, x)  # decimal.Decimal and the like, as array("d") takes
         held = _convert.abscissae(x, numpy, out)
         gate = self._by_number[number] if 1 <= number <= MAX_TABLES else None
-        self._run(number, gate, held.x, held.y, held.size, workers)
+        self._run(number, gate, held.size, workers, held.x, held.y)
         return held.results()
+
+    def _columns(self, number: int, x: Any, workers: int, out: Any, column: Hashable) -> Any:
+        """TableColumns.__call__, and Table.__call__ given a column: every
+        column of table `number` at x (column EVERY), or one (an integer
+        position or a name)."""
+        number, workers, numpy = _arguments(number, workers, x, out)
+        single = _single(x, numpy)
+        every = column is EVERY
+        if every:
+            # Every column: a row of results an abscissa, in a numpy array
+            # (a real number is a 0-d one).
+            import numpy
+
+            x = numpy.array(float(x)) if single else x
+            held = _convert.abscissae(x, _convert.numpy_of(x), out, room=False)
+        else:
+            held = _convert.abscissae([x] if single else x, numpy, out)
+        gate = self._by_number[number] if 1 <= number <= MAX_TABLES else None
+        found: List[Any] = []  # what prepare() finds, the table held still
+
+        def prepare() -> Optional[Callable[[int, int], int]]:
+            record = self._registered.get(number)
+            labels = record.labels if record is not None else (None,)
+            count = len(labels)
+            if every:
+                rows = held.rows_room(numpy, count)
+                found.extend((rows, labels))
+                if not count:
+                    return None
+                _, ytablecolumns = self._exports.columns()
+                return _columns.every_column(ytablecolumns, number, held.x, rows, count)
+            name = record.name if record is not None else number
+            at = _columns.position(column, labels, name)
+            if not at:
+                return functools.partial(self._part, number, held.x, held.y)  # yTableArray's
+            _, ytablecolumns = self._exports.columns()
+            return _columns.one_column(ytablecolumns, number, held.x, held.y, at)
+
+        self._run(number, gate, held.size, workers, held.x, held.y, prepare)
+        if not every:
+            results = held.results()
+            return results[0] if single else results
+        return held.rows(numpy, found[0], found[1])
 
     def _one(self, number: int, x: Any) -> float:
         # The evaluation of one float is mostly Python's own cost: the
@@ -273,12 +369,17 @@ class Library:
         return cells, (base, base + _Cells.number.offset, base + _Cells.count.offset,
                        base + _Cells.y.offset), Read()
 
-    def _run(self, number: int, gate: Optional[Gate], x: int, y: int, size: int,
-             workers: int) -> None:
+    def _run(self, number: int, gate: Optional[Gate], size: int, workers: int, x: int, y: int,
+             prepare: Optional[Callable[[], Optional[Evaluate]]] = None) -> None:
         """yTableArray on size doubles at x into y, in chunks shared among
         workers threads (one thread takes them one after the other, so that
         an interrupt lands between two); UnknownTableError when the library
-        says the number denotes no table."""
+        says the number denotes no table.
+
+        prepare(), where given, is called once the table is held still (no
+        registration replaces it until the evaluation ends) and gives the
+        function that evaluates a chunk instead, part(start, count) -> the
+        library's answer, or None for nothing to evaluate."""
         if not INT32_MIN <= number <= INT32_MAX:
             _errors.evaluated(number, 0, 1)  # no int32: no table
         threads = max(1, min(workers, size // _LEAST_CHUNK))
@@ -289,6 +390,10 @@ class Library:
             gate = self._by_number[0]  # no table's: nothing holds it off
         try:
             gate.enter(read)
+            part = None
+            if prepare is not None:
+                part = prepare()
+                size = size if part is not None else 0
             if not size:
                 # Nothing to evaluate, but the number must still denote a
                 # table: ask about one scratch abscissa.
@@ -296,17 +401,18 @@ class Library:
                 cells.x, cells.number = 0.0, number
                 got, size = self._array(*arguments), 1
             elif threads == 1 and size <= _chunks.FIRST:
-                got = self._part(number, x, y, 0, size)
+                got = (self._part(number, x, y, 0, size) if part is None
+                       else part(0, size))
             elif threads == 1:
-                got = _chunks.run(lambda start, length: self._part(number, x, y, start, length),
-                                  size)
+                got = _chunks.run(part or functools.partial(self._part, number, x, y), size)
             else:
                 # Each thread gets about _CHUNKS_EACH chunks, so that one that
                 # starts late or runs slowly holds up the call by one chunk.
-                step = -(-size // (threads * _CHUNKS_EACH))
-                step = min(max(step, _LEAST_CHUNK), INT32_MAX)
-                job = _crew.Job(lambda start, length: self._part(number, x, y, start, length),
-                                size, step)
+                # Whole multiples of _LEAST_CHUNK: each chunk starts where it
+                # would in one call on the whole array (see _columns).
+                step = -(-size // (threads * _CHUNKS_EACH * _LEAST_CHUNK)) * _LEAST_CHUNK
+                step = min(step, INT32_MAX - INT32_MAX % _LEAST_CHUNK)
+                job = _crew.Job(part or functools.partial(self._part, number, x, y), size, step)
                 got = _crew.crew.run(job, threads - 1)
         finally:
             gate.leave(read)  # first: no jump before it, where Python 3.10 runs handlers
@@ -325,15 +431,41 @@ class Library:
 
     # -- pickling
 
-    def _pickled(self, number: int) -> Tuple[Any, Tuple[Name, array.array[float],
-                                                        array.array[float]]]:
-        """What Table.__reduce__ gives: the function that registers the
-        table in the receiving process, and its name and points."""
-        try:
-            name, xs, ys = self._registered[number]
-        except KeyError:
-            raise _errors.points_unknown(number) from None
-        return _unpickle_table, (name, _doubles(xs), _doubles(ys))
+    def _pickled(self, number: int, every: bool) -> Tuple[Any, Tuple[Any, ...]]:
+        """What Table.__reduce__ (every=False) and TableColumns.__reduce__
+        give: the function that registers the table in the receiving
+        process and gives one of the same kind, and its name and points
+        (and its columns' names, for a table of several)."""
+        record = self._record(number)
+        rebuild = _unpickle_columns if every else _unpickle_table
+        points = (record.name, _doubles(record.x), _doubles(record.y))
+        if record.columns is None and not every:
+            return rebuild, points  # as before tables of several columns
+        return rebuild, points + (record.columns,)
+
+
+def _arguments(number: int, workers: int, x: Any, out: Any) -> Tuple[int, int, Any]:
+    """An evaluation's number and workers, checked, and numpy_of(x);
+    TypeError or ValueError for a wrong one, or for an out= with abscissae
+    that are no plain numpy array."""
+    if isinstance(number, bool):
+        raise TypeError("a table number is an integer, not bool")
+    number = operator.index(number)
+    workers = operator.index(workers)
+    if workers < 1:
+        raise ValueError(f"workers must be at least 1, not {workers}")
+    numpy = _convert.numpy_of(x)
+    if out is not None and (numpy is None or isinstance(x, numpy.ma.MaskedArray)):
+        raise TypeError(f"out= is for numpy arrays of abscissae; x is {type(x).__name__}")
+    return number, workers, numpy
+
+
+def _single(x: Any, numpy: Any) -> bool:
+    """Whether x is one real number (numpy: numpy_of(x))."""
+    if type(x) is float or isinstance(x, numbers.Real):
+        return True
+    # decimal.Decimal and the like, as array("d") takes them
+    return hasattr(x, "__float__") and not hasattr(x, "__iter__") and numpy is None
 
 
 def _doubles(raw: bytes) -> array.array[float]:
@@ -342,20 +474,51 @@ def _doubles(raw: bytes) -> array.array[float]:
     return values
 
 
-def _unpickle_table(name: Name, x: Any, y: Any) -> Table:
+def _unpickle_table(name: Name, x: Any, y: Any, columns: Optional[Tuple[Any, ...]] = None
+                    ) -> Table:
+    """A Table of the name and points (y one column after the other, of
+    the columns named `columns`: None for a 1-D y), registered in this
+    process."""
+    table: Table = _unpickled(name, x, y, columns, Table)
+    return table
+
+
+def _unpickle_columns(name: Name, x: Any, y: Any, columns: Optional[Tuple[Any, ...]] = None
+                      ) -> TableColumns:
+    """A TableColumns of the name and points (as _unpickle_table's),
+    registered in this process."""
+    table: TableColumns = _unpickled(name, x, y, columns, TableColumns)
+    return table
+
+
+def _unpickled(name: Name, x: Any, y: Any, columns: Optional[Tuple[Any, ...]],
+               kind: Any) -> Any:
     library = load()
+    raw = _convert.name_bytes(name)
     # The same name with the same points is the same table: a pool's tasks
     # that each carry the table register it once, not once a task.
-    number = library._numbers.get(_convert.name_key(_convert.name_bytes(name)))
+    number = library._numbers.get(_convert.name_key(raw))
     if number is not None:
-        _, xs, ys = library._registered[number]
-        if xs == bytes(memoryview(x).cast("B")) and ys == bytes(memoryview(y).cast("B")):
-            return Table(library, number, name)
+        record = library._registered[number]
+        if (record.x == bytes(memoryview(x).cast("B")) and record.columns == columns
+                and record.y == bytes(memoryview(y).cast("B"))):
+            return kind(library, number, name)
     # The points are those the library was given, already checked or
     # sorted where the table was registered so: registered as they are,
     # a table registered with order="unordered" stays so too, and one
     # pickled before registration had an order is taken as it was.
-    return library.register(name, x, y, order="unordered")
+    if columns is None:
+        xs, ys = _convert.points(x, y)
+        return library._register_one(name, raw, xs, ys, kind)
+    import numpy
+
+    xs = numpy.frombuffer(memoryview(x).cast("B"), dtype=numpy.float64)
+    ys = numpy.frombuffer(memoryview(y).cast("B"), dtype=numpy.float64)
+    if ys.size != xs.size * len(columns):
+        raise ValueError(f"a pickled table of {xs.size} points and {len(columns)} columns "
+                         f"holds {ys.size} ordinates")
+    rows = ys.reshape(len(columns), xs.size).T
+    return library._register_columns(name, raw, xs, rows, tuple(columns), kind)
 
 
 # --- the libraries of this process ------------------------------------------------
@@ -387,12 +550,19 @@ def load(path: Union[str, os.PathLike[str], None] = None) -> Library:
         return library
 
 
+@overload
+def register(name: Name, x: Iterable[SupportsFloat], y: AnyArray, *,
+             order: Order = ...) -> Any: ...
+@overload
 def register(name: Name, x: Iterable[SupportsFloat], y: Iterable[SupportsFloat], *,
-             order: Order = "check") -> Table:
+             order: Order = ...) -> Table: ...
+def register(name: Name, x: Iterable[SupportsFloat], y: Any, *,
+             order: Order = "check") -> Any:
     """Registers the points (x[i], y[i]) under `name` in the library load()
-    finds; returns its Table. order: "check" (the default) refuses
-    abscissae that decrease, "sort" sorts the points by x, "unordered"
-    keeps them as given. See Library.register."""
+    finds; returns its Table, or its TableColumns for a 2-D y (one row a
+    point) or a DataFrame. order: "check" (the default) refuses abscissae
+    that decrease, "sort" sorts the points by x, "unordered" keeps them as
+    given. See Library.register."""
     return load().register(name, x, y, order=order)
 
 

@@ -39,27 +39,50 @@ PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
     "NewTable": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, ctypes.c_char_p, ctypes.c_int32]),
     # yTableArray(x, number, count, y) -> count, 0 for a number naming no table
     "yTableArray": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, _ADDRESS]),
+    # NewTableColumns(x, y, n, columns, name, namelen) -> as NewTable; y
+    # holds n * columns ordinates, one column after the other
+    "NewTableColumns": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, _ADDRESS, ctypes.c_char_p,
+                                         ctypes.c_int32]),
+    # yTableColumns(x, number, count, columns, y) -> as yTableArray; y
+    # receives count * columns results, one column after the other
+    "yTableColumns": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, _ADDRESS, _ADDRESS]),
 }
 
 
 class Exports:
     """The exports of one loaded library file, with their prototypes."""
 
-    __slots__ = ("path", "handle", "newtable", "ytablearray")
+    __slots__ = ("path", "handle", "newtable", "ytablearray", "newtablecolumns",
+                 "ytablecolumns")
 
     path: str
     handle: int
     newtable: Any
     ytablearray: Any
+    newtablecolumns: Any
+    ytablecolumns: Any
 
     def __init__(self, dll: Any) -> None:
         self.path = dll._name
         self.handle = dll._handle
         self.newtable = _declared(dll, "NewTable")
         self.ytablearray = _declared(dll, "yTableArray")
+        # A library older than tables of several columns lacks these two;
+        # its one-column tables work as ever (see columns()).
+        self.newtablecolumns = _declared(dll, "NewTableColumns", optional=True)
+        self.ytablecolumns = _declared(dll, "yTableColumns", optional=True)
+
+    def columns(self) -> Tuple[Any, Any]:
+        """NewTableColumns and yTableColumns; ZantrixError for a library
+        without them."""
+        if self.newtablecolumns is None or self.ytablecolumns is None:
+            raise _errors.no_columns(self.path)
+        return self.newtablecolumns, self.ytablecolumns
 
 
-def _declared(dll: Any, export: str) -> Any:
+def _declared(dll: Any, export: str, optional: bool = False) -> Any:
+    if optional and not hasattr(dll, export):
+        return None
     function = getattr(dll, export)
     function.restype, function.argtypes = PROTOTYPES[export]
     return function

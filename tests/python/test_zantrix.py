@@ -601,7 +601,8 @@ def test_every_public_name_has_type_hints_and_a_docstring():
     assert os.path.exists(os.path.join(PACKAGE_DIR, "py.typed"))
     functions = [getattr(zantrix, name) for name in zantrix.__all__
                  if inspect.isfunction(getattr(zantrix, name))]
-    functions += [zantrix.Table.__call__, zantrix.Library.register, zantrix.Library.evaluate]
+    functions += [zantrix.Table.__call__, zantrix.TableColumns.__call__, zantrix.Library.register,
+                  zantrix.Library.evaluate]
     for function in functions:
         hints = typing.get_type_hints(function)
         assert "return" in hints, function

@@ -24,3 +24,10 @@ as_number: float = table([0.5])  # refused: a list
 zantrix.register("typed", [0.0, 1.0], [0.0, 2.0], order="sorted")  # refused
 zantrix.register("typed", "01", [0.0, 2.0])  # refused
 zantrix.register(3, [0.0, 1.0], [0.0, 2.0])  # refused
+wide: zantrix.TableColumns = zantrix.register("wide", [0.0, 1.0], np.zeros((2, 3)))
+wide_float: float = wide(0.5)  # refused: every column, an array
+wide_list: List[float] = wide([0.5])  # refused: a list of rows
+wide([0.5], column=[1])  # refused: a list names no column
+wide([0.5], out=np.empty((1, 3)))  # refused: out= is for arrays
+narrow: zantrix.TableColumns = zantrix.register("narrow", [0.0, 1.0], [0.0, 2.0])  # refused
+table(0.5, column={"a": 1})  # refused

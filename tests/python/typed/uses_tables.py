@@ -3,7 +3,7 @@ package gives (mypy checks this file; it is not run)."""
 
 import decimal
 import fractions
-from typing import Any, List, Union
+from typing import Any, List, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -34,3 +34,21 @@ most: int = zantrix.MAX_POINTS
 
 def either(values: Union[float, npt.NDArray[np.float64]]) -> Union[float, npt.NDArray[np.float64]]:
     return table(values)
+
+# Tables of several columns: register() gives a Table or a TableColumns by
+# the array's dimensions, which the checker cannot see; annotated, every
+# call's result is precise.
+wide: zantrix.TableColumns = zantrix.register("wide", [0.0, 1.0], np.zeros((2, 3)))
+framed: zantrix.TableColumns = zantrix.register("wide", [0.0, 1.0],
+                                                pandas.DataFrame({"a": [0.0, 1.0]}))
+row: npt.NDArray[np.float64] = wide(0.5)
+row_too: npt.NDArray[np.float64] = wide(np.float64(0.5))
+grid: npt.NDArray[np.float64] = wide(np.ones((2, 2)), workers=2, out=np.empty((2, 2, 3)))
+rows: List[List[float]] = wide([0.5, 1.5])
+nested_rows: List[Any] = wide([[0.5], [1.5, 2.0]])
+frame = wide(pandas.Series([0.5, 1.5]))
+picked: float = wide(0.5, column=1) + wide(0.5, column="a") + wide(0.5, column=None)
+picked_array: npt.NDArray[np.float64] = wide(np.ones(3), column=-1, out=np.empty(3))
+picked_list: List[float] = wide([0.5], column=("a", 1))
+first: float = table(0.5, column=0) + table(0.5, column="typed")
+names: Tuple[Any, ...] = wide.columns + table.columns
