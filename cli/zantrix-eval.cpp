@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 

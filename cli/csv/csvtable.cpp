@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -343,4 +343,4 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
     return ok;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // What a table's abscissae must do, in file order.
 enum class csvorder {
@@ -72,4 +72,4 @@ std::string_view strip_byte_order_mark(std::string_view& first_line);
 // The line up to its comment ('#'), without the blanks around it.
 std::string_view content_of(std::string_view line);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 struct plotseries {
     std::string title;  // the panel's heading, or the table's legend entry
@@ -18,4 +18,4 @@ struct plotseries {
     std::function<double(double)> value; // the table's value at an abscissa
 };
 
-} // namespace zantrixhost
+} // namespace zantrixcli

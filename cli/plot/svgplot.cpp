@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -930,4 +930,4 @@ bool write_plot(const std::string& path, const std::vector<plotseries>& series,
     return false;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // How the tables share the picture.
 struct plotlayout {
@@ -46,4 +46,4 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 const plotlayout& layout, std::string& error);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::string general_text(double v, int digits) {
             std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr};
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 
