@@ -171,8 +171,9 @@ const optionspec option_table[] = {
      "library takes the first interval, in file order, whose end\n"
      "is above x"},
     {"--csv", nullptr, nullptr, nullptr, &options::csv,
-     "print plain CSV: a header line 'table,x,y', then 'name,x,y'\n"
-     "lines, and no '#' lines"},
+     "print plain CSV: a header line 'table,x,y' (of several Y\n"
+     "columns, their names), then 'name,x,y' lines, and no '#'\n"
+     "lines"},
     {"--quiet", "-q", nullptr, nullptr, &options::quiet,
      "leave out the '# table' lines and the notes on standard\n"
      "error"},
@@ -205,7 +206,9 @@ std::string options_help() {
         std::string head = std::string("  ") + spec.name;
         if (spec.alias != nullptr) head += std::string(", ") + spec.alias;
         if (spec.value != nullptr) head += std::string(" ") + spec.value;
-        head.resize(std::max(head.size() + 2, column), ' ');
+        // A name too long for the column has its text on the next line.
+        if (head.size() + 2 > column) head += "\n";
+        head.resize(head.back() == '\n' ? head.size() + column : column, ' ');
         help += head;
         for (const char* p = spec.help; *p != '\0'; ++p) {
             help += *p;

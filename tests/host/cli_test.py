@@ -1094,6 +1094,40 @@ class plot(Scratch):
         xs, _ = self.tick_labels(panels[0])
         self.assertEqual((float(xs[0]), float(xs[-1])), (0, 20))
 
+    def test_columns_in_one_panel_with_a_key(self):
+        # A table of several columns: one panel, a curve a column in a
+        # colour of its own under a key of the columns' names (numbers where
+        # the file has none), every column's points and values asked for.
+        self.table("atm.csv", ATM)
+        self.table("noh.csv", "0,1,2\n1,2,3\n2,4,4\n")
+        root = self.plot("--columns", "1,2,3", "atm.csv", "noh.csv", "--at", "-1,1,5")
+        panels = root.findall(f"{SVG}g[@class='panel']")
+        # title, key, axis titles, points
+        want = [("table 1: atm (3 points)", ["T", "p"], "alt", 6),
+                ("table 2: noh (3 points)", ["column 2", "column 3"], "x", 6)]
+        self.assertEqual(len(panels), len(want))
+        for panel, (title, names, xtitle, points) in zip(panels, want):
+            with self.subTest(title=title):
+                self.assertEqual(panel.find(f"{SVG}text[@class='title']").text, title)
+                key = panel.find(f"{SVG}g[@class='key']")
+                self.assertEqual([t.text for t in key.iter(SVG + "text")], names)
+                samples = [l.get("stroke") for l in key.iter(SVG + "line")]
+                curves = [g.get("stroke") for g in panel.iter(SVG + "g") if g.get("clip-path")]
+                self.assertEqual(curves, samples)
+                self.assertEqual(len(set(curves)), len(names))
+                titles = [t.text for t in panel.iter(SVG + "text") if t.get("class") == "axis-title"]
+                self.assertEqual(titles, [xtitle, "y"])
+                self.assertEqual(len([c for c in panel.iter(SVG + "circle") if c.get("class") == "point"]),
+                                 points)
+                self.assertEqual(len([p for p in panel.iter(SVG + "path") if p.get("class") == "value"]),
+                                 3 * len(names))
+                # The key between the heading and the plot area.
+                top = float(panel.find(f".//{SVG}line[@class='y-axis']").get("y1"))
+                heading = float(panel.find(f"{SVG}text[@class='title']").get("y"))
+                for t in key.iter(SVG + "text"):
+                    self.assertLess(heading, float(t.get("y")))
+                    self.assertLess(float(t.get("y")) + 8, top)
+
     def test_thirty_tables_overlaid_in_thirty_colours(self):
         names = [self.table(f"t{k}.csv", f"0,{k}\n1,{2 * k}\n") for k in range(30)]
         root = self.plot(*names, "--plot-overlay")
