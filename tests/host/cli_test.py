@@ -1292,6 +1292,10 @@ class text(Scratch):
         (["ramp.csv", "--at", "1", "--plot", "密度.csv"], 2, ["Try 'zantrix-eval --help'."],
          ["密度.csv"]),
         (["--lib", "Bibliothek Ω/" + LIBRARY, "ramp.csv", "--at", "2"], 0, ["ramp, 2, 20"], []),
+        # A table of several columns, named beyond ASCII.
+        (["--columns", "x,Höhe,Dichte ρ", "Säulen.csv", "--at", "1"], 0,
+         ["# table 1: Säulen (2 points from Säulen.csv; columns Höhe, Dichte ρ)", "Säulen, 1, 10, 20"],
+         []),
     ]
 
     def setUp(self):
@@ -1301,7 +1305,8 @@ class text(Scratch):
     def make_files(self, top):
         """The cases' files, in `top`."""
         for name, content in (("ramp.csv", RAMP), ("密度.csv", RAMP), ("Ωmega.csv", "0,0\n1,10\n"),
-                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP)):
+                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP),
+                              ("Säulen.csv", "x,Höhe,Dichte ρ\n0,0,0\n2,20,40\n")):
             os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
             with open(os.path.join(top, name), "w", encoding="utf-8") as f:
                 f.write(content)
