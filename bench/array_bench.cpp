@@ -58,7 +58,7 @@ chase& shared_chase(int32_t n) {
 // One pass of `who` over the abscissae into `out`, independent or
 // chained, as a callable; gsl is held by the caller for as long as the
 // callable is used.
-std::function<void()> pass(const std::string& who, const zantrixhost::library& lib, int32_t n,
+std::function<void()> pass(const std::string& who, const zantrixcli::library& lib, int32_t n,
                            order o, std::vector<double>& out,
                            const std::unique_ptr<gslcurve>& gsl) {
     const table& t = shared_table(n);
@@ -129,7 +129,7 @@ std::function<void()> pass(const std::string& who, const zantrixhost::library& l
 
 } // namespace
 
-void register_pairs(const zantrixhost::library& lib, const std::vector<int32_t>& which) {
+void register_pairs(const zantrixcli::library& lib, const std::vector<int32_t>& which) {
     for (const int32_t n : which) {
         for (const order o : {order::random, order::ascending, order::chained}) {
             for (const pairing& p : o == order::chained ? std::span<const pairing>(latency)

@@ -111,7 +111,7 @@ const guide_kernel& shared_guide(int32_t n) {
     return *g;
 }
 
-int32_t registered(const zantrixhost::library& lib, int32_t n) {
+int32_t registered(const zantrixcli::library& lib, int32_t n) {
     static std::map<int32_t, int32_t> numbers;
     auto [it, fresh] = numbers.try_emplace(n, 0);
     if (fresh) {

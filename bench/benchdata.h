@@ -58,7 +58,7 @@ int32_t interval_of(const table& t, double v);
 
 // shared_table(n) registered in the library under a name of its own, once
 // per run: its table number.
-int32_t registered(const zantrixhost::library& lib, int32_t n);
+int32_t registered(const zantrixcli::library& lib, int32_t n);
 
 // Table sizes from the command line, "2,100,1000000": each from `least` to
 // 10^8; empty when the list is malformed.

@@ -66,7 +66,7 @@ struct roles {
 
 // The three contenders over the round's abscissae, each into its own
 // column-major output of count rows and 8 columns.
-roles passes(const zantrixhost::library& lib, int32_t n, const round& r, double* out) {
+roles passes(const zantrixcli::library& lib, int32_t n, const round& r, double* out) {
     const columntables tables = columns_registered(lib, n);
     const auto count = static_cast<int32_t>(r.v.size());
     const double* x = shared_table(n).x.data();
@@ -113,7 +113,7 @@ roles passes(const zantrixhost::library& lib, int32_t n, const round& r, double*
 
 } // namespace
 
-columntables columns_registered(const zantrixhost::library& lib, int32_t n) {
+columntables columns_registered(const zantrixcli::library& lib, int32_t n) {
     static int32_t current = 0;
     static columntables tables{};
     if (current == n) return tables;
@@ -130,7 +130,7 @@ columntables columns_registered(const zantrixhost::library& lib, int32_t n) {
     return tables;
 }
 
-void register_columns(const zantrixhost::library& lib, const std::vector<int32_t>& which) {
+void register_columns(const zantrixcli::library& lib, const std::vector<int32_t>& which) {
     for (const int32_t n : which) {
         if (n > largest) continue;
         for (const order o : {order::random, order::ascending})

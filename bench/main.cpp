@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
 
     const char* env = std::getenv("ZANTRIX_LIBRARY");
     const std::string path =
-        env != nullptr && *env != '\0' ? env : zantrixhost::default_library_path(argv[0]);
-    zantrixhost::library lib;
+        env != nullptr && *env != '\0' ? env : zantrixcli::default_library_path(argv[0]);
+    zantrixcli::library lib;
     std::string error;
-    if (!zantrixhost::load(path, lib, error)) {
+    if (!zantrixcli::load(path, lib, error)) {
         std::fprintf(stderr, "zantrix_bench: %s\n", error.c_str());
         return 1;
     }
@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
     zantrixbench::register_columns(lib, which);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    zantrixhost::unload(lib);
+    zantrixcli::unload(lib);
     return 0;
 }

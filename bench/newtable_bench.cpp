@@ -39,7 +39,7 @@ int64_t calls_a_pass(int32_t n) {
 
 } // namespace
 
-void register_newtable(const zantrixhost::library& lib, const std::vector<int32_t>& which) {
+void register_newtable(const zantrixcli::library& lib, const std::vector<int32_t>& which) {
     for (const int32_t n : which) {
         for (const char* how : {"replace", "fresh", "newmemory"}) {
             const bool fresh = std::strcmp(how, "fresh") == 0;

@@ -54,7 +54,7 @@ using clock_type = std::chrono::steady_clock;
 
 struct contender {
     std::string path;
-    zantrixhost::library lib;
+    zantrixcli::library lib;
     int32_t fresh = 0; // the count "fresh" was last registered with
 };
 
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < paths.size(); ++k) {
         who[k].path = paths[k];
         std::string error;
-        if (!zantrixhost::load(paths[k], who[k].lib, error) || who[k].lib.ytablearray == nullptr) {
+        if (!zantrixcli::load(paths[k], who[k].lib, error) || who[k].lib.ytablearray == nullptr) {
             std::fprintf(stderr, "zantrix_pages_bench: %s: %s\n", paths[k].c_str(),
                          error.empty() ? "no yTableArray" : error.c_str());
             return 1;
@@ -300,6 +300,6 @@ int main(int argc, char** argv) {
         }
     }
     for (auto& c : who)
-        zantrixhost::unload(c.lib);
+        zantrixcli::unload(c.lib);
     return 0;
 }

@@ -41,7 +41,7 @@ bool close(double a, double b) {
 }
 
 struct checker {
-    const zantrixhost::library& lib;
+    const zantrixcli::library& lib;
     zantrix_ytablearray_fn array;
     bool ok = true;
     bool heap_ok = true;
@@ -167,7 +167,7 @@ struct checker {
 
 } // namespace
 
-bool preflight(const zantrixhost::library& lib, const std::vector<int32_t>& which) {
+bool preflight(const zantrixcli::library& lib, const std::vector<int32_t>& which) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     checker c{lib, lib.ytablearray};

@@ -2,7 +2,7 @@
 // system's code page.
 #pragma once
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // The program's arguments in UTF-8, for main to use instead of its own.
 // On Windows they come from the wide command line (the C library's argv
@@ -11,4 +11,4 @@ namespace zantrixhost {
 // The strings live until the program ends.
 char** utf8_arguments(int& argc, char** argv);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

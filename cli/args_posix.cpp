@@ -1,9 +1,9 @@
 #include "args.h"
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 char** utf8_arguments(int&, char** argv) {
     return argv;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

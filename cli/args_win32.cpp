@@ -8,7 +8,7 @@
 
 #include <shellapi.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 char** utf8_arguments(int& argc, char** argv) {
     int count = 0;
@@ -26,4 +26,4 @@ char** utf8_arguments(int& argc, char** argv) {
     return pointers.data();
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -68,4 +68,4 @@ plottarget check_plot_target(const std::string& target, const std::vector<std::s
                    "a new FILE.svg after --plot, or remove the file)"};
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 struct plottarget {
     enum verdict {
@@ -24,4 +24,4 @@ struct plottarget {
 plottarget check_plot_target(const std::string& target, const std::vector<std::string>& inputs,
                              bool reads_stdin);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -1,6 +1,7 @@
 // zantrix-eval: registers lookup tables from CSV files with the Zantrix
 // library, loaded at run time, evaluates them at given abscissae and can
 // plot them.
+#include "answers.h"
 #include "args.h"
 #include "csvfields.h"
 #include "csvtable.h"
@@ -24,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 
@@ -46,7 +47,8 @@ const char usage_head[] =
     "shortest form that reads back as the same double. Between its points a\n"
     "table is interpolated linearly; beyond its ends it is extrapolated linearly.\n"
     "\n"
-    "A CSV file has two columns, x and y (or more, with --columns), one point a\n"
+    "A CSV file has two columns, x and y (or more, with --columns: a table of\n"
+    "several ordinate columns answers 'name, x, y1, y2, ...'), one point a\n"
     "line; fields may be quoted (\"1,5\"), a first line that is not numeric is a\n"
     "header, '#' starts a comment. The abscissae must not decrease (equal ones\n"
     "make a step) unless --sort or --unordered is given. A table of one point\n"
@@ -63,6 +65,7 @@ const char usage_tail[] =
     "  zantrix-eval a.csv b.csv --at 0,0.5,1 --plot tables.svg\n"
     "  zantrix-eval --separator ';' --decimal-comma export.csv --at '2;2,5' --csv\n"
     "  zantrix-eval --columns Temperature,Density pandas.csv --at 20\n"
+    "  zantrix-eval --columns alt,T,p,rho atmosphere.csv --at 0,1000 --csv\n"
     "  zantrix-eval --separator space --sort gnuplot.dat --at 1.5\n"
     "  zantrix-eval --lib /opt/zantrix/lib/libzantrix.so a.csv --at 2\n"
     "\n"
@@ -70,9 +73,10 @@ const char usage_tail[] =
     "  0   success\n"
     "  1   bad input or output: a file that cannot be read or is malformed\n"
     "      (abscissae out of order among them), a bad abscissa on standard\n"
-    "      input, a library that cannot be loaded, more than " tables_text " tables,\n"
-    "      a table of more than " points_text " points, a failed write, no memory\n"
-    "      left\n"
+    "      input, a library that cannot be loaded (or, for tables of several\n"
+    "      columns, does not export NewTableColumns and yTableColumns), more\n"
+    "      than " tables_text " tables, a table of more than " points_text " points\n"
+    "      (or ordinates: points times columns), a failed write, no memory left\n"
     "  2   usage: unknown option, missing or bad value, no files, a --plot\n"
     "      file that is in use or that zantrix-eval did not write\n"
     "  16  the library could not store a table (its own line on the console)\n";
@@ -146,9 +150,10 @@ const optionspec option_table[] = {
      "one a line, and each is answered (every table in turn) as it\n"
      "is read"},
     {"--name", nullptr, "NAME", set_name, nullptr, "the name of the table from the next FILE"},
-    {"--columns", nullptr, "X,Y", set_columns, nullptr,
-     "the two columns to read, each by its header name or by its\n"
-     "number from 1 (--columns 2,3 for pandas' index column)"},
+    {"--columns", nullptr, "X,Y[,Y...]", set_columns, nullptr,
+     "the columns to read, each by its header name or by its\n"
+     "number from 1 (--columns 2,3 for pandas' index column);\n"
+     "several Y make one table of several columns"},
     {"--separator", nullptr, "SEP", set_separator, nullptr,
      "the CSV files' field separator: ',' (default), ';', tab,\n"
      "or space for any run of blanks and tabs"},
@@ -166,14 +171,17 @@ const optionspec option_table[] = {
      "library takes the first interval, in file order, whose end\n"
      "is above x"},
     {"--csv", nullptr, nullptr, nullptr, &options::csv,
-     "print plain CSV: a header line 'table,x,y', then 'name,x,y'\n"
-     "lines, and no '#' lines"},
+     "print plain CSV: a header line 'table,x,y' (of several Y\n"
+     "columns, their names), then 'name,x,y' lines, and no '#'\n"
+     "lines"},
     {"--quiet", "-q", nullptr, nullptr, &options::quiet,
      "leave out the '# table' lines and the notes on standard\n"
      "error"},
     {"--line-buffered", nullptr, nullptr, nullptr, &options::line_buffered,
-     "write every answer at once (on a terminal they are anyway),\n"
-     "for use as a co-process"},
+     "answer each abscissa from standard input on its own and\n"
+     "write its lines at once (on a terminal they are anyway);\n"
+     "else they are answered a block at a time, and always before\n"
+     "more input is waited for"},
     {"--plot", nullptr, "FILE.svg", set_plot, nullptr,
      "draw every table: its points, interpolated lines, the\n"
      "extrapolated ends (dashed) and the values asked for. A file\n"
@@ -198,7 +206,9 @@ std::string options_help() {
         std::string head = std::string("  ") + spec.name;
         if (spec.alias != nullptr) head += std::string(", ") + spec.alias;
         if (spec.value != nullptr) head += std::string(" ") + spec.value;
-        head.resize(std::max(head.size() + 2, column), ' ');
+        // A name too long for the column has its text on the next line.
+        if (head.size() + 2 > column) head += "\n";
+        head.resize(head.back() == '\n' ? head.size() + column : column, ' ');
         help += head;
         for (const char* p = spec.help; *p != '\0'; ++p) {
             help += *p;
@@ -212,20 +222,29 @@ std::string options_help() {
 std::string set_columns(options& opt, const std::string& value) {
     std::vector<std::string> fields;
     std::string why;
-    if (!split_fields(value, fields, why) || fields.size() != 2)
-        return "--columns: two columns X,Y (names or numbers from 1), not '" + value + "'";
-    csvcolumn* columns[] = {&opt.format.x, &opt.format.y};
-    for (int k = 0; k < 2; ++k) {
-        const std::string& field = fields[static_cast<std::size_t>(k)];
-        *columns[k] = {};
+    if (!split_fields(value, fields, why) || fields.size() < 2)
+        return "--columns: two columns or more, X,Y[,Y...] (names or numbers from 1), not '" +
+               value + "'";
+    std::vector<csvcolumn> columns;
+    for (const auto& field : fields) {
+        csvcolumn column;
         if (!field.empty() && field.find_first_not_of("0123456789") == std::string::npos) {
             if (field.size() > 9 || std::stoul(field) == 0)
                 return "--columns: columns are numbered from 1, not '" + field + "'";
-            columns[k]->number = std::stoul(field);
+            column.number = std::stoul(field);
         } else {
-            columns[k]->name = field;
+            column.name = field;
         }
+        // A table of one column may be x against itself (X,X); of several,
+        // each column is read once.
+        if (fields.size() > 2)
+            for (const auto& earlier : columns)
+                if (earlier.number == column.number && earlier.name == column.name)
+                    return "--columns: '" + field + "' is given twice; a column can be chosen once";
+        columns.push_back(column);
     }
+    opt.format.x = columns.front();
+    opt.format.y.assign(columns.begin() + 1, columns.end());
     opt.format.columns_given = true;
     return {};
 }
@@ -297,8 +316,13 @@ int finish_plot_args(options& opt) {
             if (given)
                 return usage_error(std::string(name) +
                                    " is for the picture of --plot FILE.svg, which is not given");
+    const std::size_t columns = opt.format.y.size();
+    if (opt.plot_overlay && columns > 1)
+        return usage_error("--plot-overlay draws one curve a table; a table of several columns "
+                           "(--columns X,Y,Y...) is drawn in a panel of its own");
     opt.plot_layout.overlay = opt.plot_overlay;
-    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size()); !problem.empty())
+    if (const auto problem = layout_problem(opt.plot_layout, opt.files.size(), columns);
+        !problem.empty())
         return usage_error(problem);
     return exit_ok;
 }
@@ -373,55 +397,30 @@ int parse_args(int argc, char** argv, options& opt, bool& done) {
     return finish_args(opt);
 }
 
-// How results are written: "name, x, y" or CSV, with '.' or with decimal
-// commas and ';' between the fields.
-struct outputstyle {
-    bool csv = false;
-    bool comma = false;
-    std::string_view separator() const { return csv ? (comma ? ";" : ",") : (comma ? "; " : ", "); }
-};
+// How the plot's key names ordinate column j of `table`: its name in the
+// header line, or its number in the file.
+std::string column_label(const csvtable& table, std::size_t j) {
+    const std::string& name = table.yheaders[j];
+    return name.empty() ? "column " + std::to_string(table.yfields[j]) : name;
+}
 
-// A table's name as printed at the start of each of its lines: control
-// bytes escaped; in CSV quoted where it holds the separator or a quote.
-std::string name_field(const std::string& name, const outputstyle& style) {
-    std::string text = printable(name);
-    const char specials[] = {style.separator()[0], '"', '\0'};
-    if (style.csv && text.find_first_of(specials) != std::string::npos) {
-        std::string quoted = "\"";
-        for (const char c : text) {
-            if (c == '"') quoted += '"';
-            quoted += c;
-        }
-        text = quoted + "\"";
+// The CSV output's header line: "table,x,y", or for tables of several
+// columns the columns' names where every table has the same (else y1,
+// y2, ...).
+std::string csv_header(const std::vector<csvtable>& tables, const outputstyle& style) {
+    const std::string separator(style.separator());
+    std::string header = "table" + separator + "x";
+    const std::size_t columns = tables.front().columns;
+    if (columns == 1) return header + separator + "y\n";
+    for (std::size_t j = 0; j < columns; ++j) {
+        std::string name = tables.front().yheaders[j];
+        for (const auto& table : tables)
+            if (table.yheaders[j] != name) name.clear();
+        header += separator +
+                  csv_field(name.empty() ? "y" + std::to_string(j + 1) : printable(name), style);
     }
-    return text + std::string(style.separator());
+    return header + "\n";
 }
-
-// Writes v at p as format_number does, with a decimal comma if asked.
-char* put_number(double v, char* p, const outputstyle& style) {
-    char* end = format_number(v, p);
-    if (style.comma) std::replace(p, end, '.', ',');
-    return end;
-}
-
-// Prints one result line: the table's name field, x and y.
-void print_value(outbuffer& out, const std::string& prefix, double x, double y,
-                 const outputstyle& style) {
-    const std::string_view separator = style.separator();
-    char* p = out.room(prefix.size() + 2 * number_chars + 4);
-    p = std::copy(prefix.begin(), prefix.end(), p);
-    p = put_number(x, p, style);
-    p = std::copy(separator.begin(), separator.end(), p);
-    p = put_number(y, p, style);
-    *p++ = '\n';
-    out.commit(p);
-}
-
-// The tables as registered: their numbers and the start of their lines.
-struct registered {
-    std::vector<int32_t> numbers;
-    std::vector<std::string> prefixes;
-};
 
 // Reads every file named; the first that fails ends the run.
 int read_tables(const options& opt, std::vector<csvtable>& tables) {
@@ -453,20 +452,45 @@ std::string name_taken(const csvtable& table, const csvtable& earlier) {
            "the file";
 }
 
+// The line that says a table is registered: its number, name, points,
+// file and, of several, its columns.
+std::string table_line(const csvtable& table, int32_t number) {
+    const std::size_t n = table.x.size();
+    std::string line = "# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
+                       std::to_string(n) + (n == 1 ? " point" : " points") + " from " +
+                       printable(table.path);
+    if (table.columns > 1) {
+        // Each by its name, or its number where the file names none.
+        line += "; columns ";
+        for (std::size_t j = 0; j < table.columns; ++j)
+            line +=
+                (j > 0 ? ", " : "") + (table.yheaders[j].empty() ? std::to_string(table.yfields[j])
+                                                                 : printable(table.yheaders[j]));
+    }
+    return line + ")\n";
+}
+
 // Registers every table with the library, and says so (# table lines).
 int register_tables(const options& opt, const outputstyle& style, const library& lib,
-                    const std::vector<csvtable>& tables, outbuffer& out, registered& reg) {
+                    const std::vector<csvtable>& tables, outbuffer& out,
+                    std::vector<heldtable>& held) {
     static_assert(ZANTRIX_MAX_POINTS <= INT32_MAX, "a count of points is an int32_t");
     for (size_t t = 0; t < tables.size(); ++t) {
         const auto& table = tables[t];
         // The reader stops at the limit; beyond it the library would end
         // the process.
-        if (table.x.size() > ZANTRIX_MAX_POINTS)
+        if (table.x.size() > ZANTRIX_MAX_POINTS || table.y.size() > ZANTRIX_MAX_POINTS)
             return input_error(table.path + ": more than " + std::to_string(ZANTRIX_MAX_POINTS) +
-                               " points, the most a table can hold");
+                               (table.columns == 1 ? " points" : " ordinates") +
+                               ", the most a table can hold");
         const auto n = static_cast<int32_t>(table.x.size());
-        const int32_t number = lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(),
-                                            static_cast<int32_t>(table.name.size()));
+        const auto columns = static_cast<int32_t>(table.columns);
+        const auto name_bytes = static_cast<int32_t>(table.name.size());
+        const int32_t number =
+            columns == 1
+                ? lib.newtable(table.x.data(), table.y.data(), &n, table.name.data(), name_bytes)
+                : lib.newtablecolumns(table.x.data(), table.y.data(), &n, &columns,
+                                      table.name.data(), name_bytes);
         if (number == 0)
             return input_error(table.path + ": table '" + table.name +
                                "' not registered: more than " + std::to_string(ZANTRIX_MAX_TABLES) +
@@ -474,28 +498,32 @@ int register_tables(const options& opt, const outputstyle& style, const library&
         // The library keys tables by name: a second file under the same
         // name would replace the first.
         for (size_t u = 0; u < t; ++u)
-            if (reg.numbers[u] == number) return input_error(name_taken(table, tables[u]));
-        if (!opt.csv && !opt.quiet)
-            out.put("# table " + std::to_string(number) + ": " + printable(table.name) + " (" +
-                    std::to_string(n) + (n == 1 ? " point" : " points") + " from " +
-                    printable(table.path) + ")\n");
-        reg.numbers.push_back(number);
-        reg.prefixes.push_back(name_field(table.name, style));
+            if (held[u].number == number) return input_error(name_taken(table, tables[u]));
+        if (!opt.csv && !opt.quiet) out.put(table_line(table, number));
+        held.push_back({number, columns, name_field(table.name, style)});
     }
     return exit_ok;
 }
 
 // Abscissae from standard input, one a line (blank lines and '#' comments
-// skipped), each evaluated in every table as soon as it is read.
+// skipped), each answered in every table in turn. They are answered a
+// block at a time, and always before the program waits for more input,
+// so a program on the other end of a pipe sees each answer before it asks
+// again; with --line-buffered (or on a terminal) each line at once.
 int evaluate_stream(const options& opt, const outputstyle& style, const library& lib,
-                    const registered& reg, outbuffer& out, std::vector<double>* kept) {
+                    const std::vector<heldtable>& held, outbuffer& out, std::vector<double>* kept) {
     binary_standard_input();
     if (!opt.quiet && is_terminal(stdin_fd)) {
         out.flush();
         report("reading abscissae from standard input, one a line; end with Ctrl-D "
                "(Ctrl-Z, Enter on Windows), or give them with --at");
     }
-    linereader in(stdin_fd, [&out] { out.flush(); });
+    pendinganswers pending(lib, held, style);
+    const auto answer_all = [&pending, &out] {
+        pending.answer(out);
+        out.flush();
+    };
+    linereader in(stdin_fd, answer_all);
     std::string_view line;
     while (in.next(line)) {
         if (in.number() == 1)
@@ -506,69 +534,59 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
         double v = 0.0;
         const numparse status = parse_number(text, v, opt.format.decimal);
         if (status != numparse::ok) {
-            out.flush();
+            answer_all();
             return input_error("stdin:" + std::to_string(in.number()) + ": " +
                                (status == numparse::out_of_range ? "does not fit a double: '"
                                                                  : "not a number: '") +
                                std::string(line) + "'" +
                                (digit_grouped(text) ? digit_grouping_note : ""));
         }
-        for (size_t t = 0; t < reg.numbers.size(); ++t)
-            print_value(out, reg.prefixes[t], v, lib.ytable(&v, &reg.numbers[t]), style);
+        pending.add(v);
         if (kept != nullptr) kept->push_back(v);
-        if (opt.line_buffered) out.flush();
+        if (opt.line_buffered)
+            answer_all();
+        else if (pending.full())
+            pending.answer(out);
         if (out.failed()) return write_error(out.error());
     }
+    pending.answer(out);
     if (in.error() != 0)
         return input_error(std::string("stdin: cannot read: ") + std::strerror(in.error()));
     return exit_ok;
 }
 
-// The --at abscissae in the table `number`, printed in their order: a
-// yTableArray call a block of them (its results are yTable's, bit for bit),
-// or one yTable call each from a library that does not export it.
-void evaluate_list(const options& opt, const outputstyle& style, const library& lib, int32_t number,
-                   const std::string& prefix, outbuffer& out) {
-    if (lib.ytablearray == nullptr) {
-        for (const double v : opt.at)
-            print_value(out, prefix, v, lib.ytable(&v, &number), style);
-        return;
-    }
-    constexpr size_t block = 4096;
-    std::vector<double> values(std::min(opt.at.size(), block));
-    for (size_t from = 0; from < opt.at.size(); from += block) {
-        const size_t n = std::min(block, opt.at.size() - from);
-        const auto count = static_cast<int32_t>(n);
-        lib.ytablearray(opt.at.data() + from, &number, &count, values.data());
-        for (size_t k = 0; k < n; ++k)
-            print_value(out, prefix, opt.at[from + k], values[k], style);
-    }
-}
-
 // Every table at every abscissa: from --at table by table, else from
 // standard input abscissa by abscissa (kept for the plot in opt.at).
-int evaluate(options& opt, const outputstyle& style, const library& lib, const registered& reg,
-             outbuffer& out) {
+int evaluate(options& opt, const outputstyle& style, const library& lib,
+             const std::vector<heldtable>& held, outbuffer& out) {
     if (!opt.at_lists.empty()) {
-        for (size_t t = 0; t < reg.numbers.size(); ++t)
-            evaluate_list(opt, style, lib, reg.numbers[t], reg.prefixes[t], out);
+        for (const auto& table : held)
+            answer_list(lib, table, opt.at, style, out);
         return exit_ok;
     }
-    return evaluate_stream(opt, style, lib, reg, out, opt.plot.empty() ? nullptr : &opt.at);
+    return evaluate_stream(opt, style, lib, held, out, opt.plot.empty() ? nullptr : &opt.at);
 }
 
-// Draws every table to opt.plot.
+// Draws every table to opt.plot: a table of several columns as a curve a
+// column in its panel, with a key of the columns' names.
 int plot_tables(const options& opt, const std::vector<csvtable>& tables, const library& lib,
-                const registered& reg) {
+                const std::vector<heldtable>& held) {
     std::vector<plotseries> series;
     for (size_t t = 0; t < tables.size(); ++t) {
         const auto& table = tables[t];
-        const int32_t* number = &reg.numbers[t];
+        const heldtable* h = &held[t];
         const size_t points = table.x.size();
-        series.push_back({"table " + std::to_string(*number) + ": " + table.name + " (" +
-                              std::to_string(points) + (points == 1 ? " point)" : " points)"),
-                          table.xheader, table.yheader, table.x, table.y, opt.at,
-                          [&lib, number](double v) { return lib.ytable(&v, number); }});
+        const std::string title = "table " + std::to_string(h->number) + ": " + table.name + " (" +
+                                  std::to_string(points) + (points == 1 ? " point)" : " points)");
+        const bool several = table.columns > 1;
+        for (size_t j = 0; j < table.columns; ++j) {
+            const auto column = static_cast<int32_t>(j);
+            series.push_back(
+                {title, table.xheader, table.yheaders[j], table.x,
+                 std::span(table.y).subspan(j * points, points), opt.at,
+                 [&lib, h, column](double v) { return column_value(lib, *h, column, v); },
+                 several ? column_label(table, j) : "", several && j > 0});
+        }
     }
     std::string error;
     if (!write_plot(opt.plot, series, opt.plot_layout, error)) return input_error(error);
@@ -610,18 +628,24 @@ int run(int argc, char** argv) {
     std::string error;
     const std::string path = opt.lib.empty() ? default_library_path(argv[0]) : opt.lib;
     if (!load(path, lib, error)) return input_error("cannot load the library: " + error);
+    if (opt.format.y.size() > 1 && (lib.newtablecolumns == nullptr || lib.ytablecolumns == nullptr))
+        return input_error("the library " + path +
+                           " does not export NewTableColumns and yTableColumns (an older "
+                           "version?), which tables of several columns need; --columns X,Y "
+                           "reads a table of one");
 
     outbuffer out(stdout_fd);
-    if (opt.csv) out.put(style.comma ? "table;x;y\n" : "table,x,y\n");
-    registered reg;
-    if (const int status = register_tables(opt, style, lib, tables, out, reg); status != exit_ok)
+    if (opt.csv) out.put(csv_header(tables, style));
+    std::vector<heldtable> held;
+    if (const int status = register_tables(opt, style, lib, tables, out, held); status != exit_ok)
         return status;
-    if (const int status = evaluate(opt, style, lib, reg, out); status != exit_ok) return status;
+    if (const int status = evaluate(opt, style, lib, held, out); status != exit_ok) return status;
     if (!out.flush()) return write_error(out.error());
     if (!close_fd(stdout_fd)) return write_error(errno);
 
     if (!opt.plot.empty())
-        if (const int status = plot_tables(opt, tables, lib, reg); status != exit_ok) return status;
+        if (const int status = plot_tables(opt, tables, lib, held); status != exit_ok)
+            return status;
     unload(lib);
     return exit_ok;
 }

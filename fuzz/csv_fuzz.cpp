@@ -3,12 +3,13 @@
 // The first byte chooses the part under test, the next few its options;
 // the rest is the text (a file's content, a field, or a double's bits):
 //   0  the table reader. Options: separator, decimal mark, columns (by
-//      number or by name), the size of the line reader's first block. The
-//      file is read in all three orders and at two block sizes; the
-//      results must agree: read in file order, a table reads the same when
-//      it does not descend (else the default refuses it), and sorted it
-//      is the stable sort of the file's order (NaN refused); any block
-//      size gives the same points or the same message.
+//      number or by name; one ordinate column or two), the size of the
+//      line reader's first block. The file is read in all three orders and
+//      at two block sizes; the results must agree: read in file order, a
+//      table reads the same when it does not descend (else the default
+//      refuses it), and sorted it is the stable sort of the file's order,
+//      each point with its row of ordinates (NaN refused); any block size
+//      gives the same points or the same message.
 //   1  the line reader against a plain split at LF, CRLF and CR, with a
 //      first block of 1 to 64 bytes.
 //   2  the number parser against strtod: a field it accepts is the double
@@ -32,7 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 
@@ -89,7 +90,12 @@ outcome read(const memoryfile& file, const csvformat& format, std::size_t block)
     out.ok = read_table(in, format, out.table, out.error);
     if (out.ok) {
         require(!out.table.x.empty(), "a table read without points");
-        require(out.table.x.size() == out.table.y.size(), "x and y of different lengths");
+        require(out.table.columns == format.y.size() &&
+                    out.table.yheaders.size() == out.table.columns &&
+                    out.table.yfields.size() == out.table.columns,
+                "not the columns asked for");
+        require(out.table.x.size() * out.table.columns == out.table.y.size(),
+                "x and y of different lengths");
     } else {
         require(out.error.starts_with("fuzz.csv:"), "a message that does not name the file");
     }
@@ -97,10 +103,12 @@ outcome read(const memoryfile& file, const csvformat& format, std::size_t block)
 }
 
 bool same_points(const csvtable& a, const csvtable& b) {
-    if (a.x.size() != b.x.size()) return false;
+    if (a.x.size() != b.x.size() || a.y.size() != b.y.size()) return false;
     for (std::size_t k = 0; k < a.x.size(); ++k)
-        if (bits(a.x[k]) != bits(b.x[k]) || bits(a.y[k]) != bits(b.y[k])) return false;
-    return a.xheader == b.xheader && a.yheader == b.yheader;
+        if (bits(a.x[k]) != bits(b.x[k])) return false;
+    for (std::size_t k = 0; k < a.y.size(); ++k)
+        if (bits(a.y[k]) != bits(b.y[k])) return false;
+    return a.xheader == b.xheader && a.yheaders == b.yheaders;
 }
 
 const char* const column_names[] = {"x", "y", "", "Temperature, C", "a \"b\"", "#"};
@@ -123,7 +131,9 @@ void table_reader(const uint8_t* data, std::size_t size) {
     if ((options & 8) != 0) {
         format.columns_given = true;
         format.x = column(columns & 15);
-        format.y = column(columns >> 4);
+        format.y = {column(columns >> 4)};
+        // A second ordinate column, by number.
+        if ((options & 16) != 0) format.y.push_back(column(options >> 5));
     }
     const memoryfile file(text);
 
@@ -150,15 +160,24 @@ void table_reader(const uint8_t* data, std::size_t size) {
             "ascending read differs from file order");
     require(sorted.ok == !nan, "sorting refused or accepted wrongly");
     if (sorted.ok) {
-        std::vector<std::pair<double, double>> points;
-        for (std::size_t k = 0; k < x.size(); ++k)
-            points.emplace_back(x[k], plain.table.y[k]);
+        // Each point with its row of ordinates (column after column in y).
+        const std::size_t n = x.size();
+        std::vector<std::pair<double, std::vector<double>>> points;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::vector<double> row;
+            for (std::size_t j = 0; j < plain.table.columns; ++j)
+                row.push_back(plain.table.y[j * n + k]);
+            points.emplace_back(x[k], row);
+        }
         std::stable_sort(points.begin(), points.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t k = 0; k < points.size(); ++k)
-            require(bits(sorted.table.x[k]) == bits(points[k].first) &&
-                        bits(sorted.table.y[k]) == bits(points[k].second),
+        for (std::size_t k = 0; k < n; ++k) {
+            require(bits(sorted.table.x[k]) == bits(points[k].first),
                     "sorted points are not the stable sort");
+            for (std::size_t j = 0; j < plain.table.columns; ++j)
+                require(bits(sorted.table.y[j * n + k]) == bits(points[k].second[j]),
+                        "sorted ordinates are not their points'");
+        }
     }
 
     // The same text as an option's list of column names.

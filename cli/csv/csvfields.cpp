@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool split_fields(std::string_view text, std::vector<std::string>& fields, std::
     return true;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // The separator that stands for any run of blanks and tabs (the columns
 // gnuplot and Fortran programs write); leading and trailing blanks then
@@ -96,4 +96,4 @@ class csvsplitter {
 // text follows a closing quote.
 bool split_fields(std::string_view text, std::vector<std::string>& fields, std::string& error);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -79,18 +79,36 @@ std::size_t position(const std::vector<std::string_view>& fields, const std::str
     return static_cast<std::size_t>(std::find(fields.begin(), fields.end(), name) - fields.begin());
 }
 
-// Sorts the points by abscissa; of equal abscissae the earlier point stays
-// first.
+// Sorts the points by abscissa, each with its row of ordinates (table.y
+// holds them row after row while the table is read); of equal abscissae
+// the earlier point stays first.
 void sort_points(csvtable& table) {
-    std::vector<std::pair<double, double>> points(table.x.size());
-    for (std::size_t k = 0; k < points.size(); ++k)
-        points[k] = {table.x[k], table.y[k]};
-    std::stable_sort(points.begin(), points.end(),
+    const std::size_t columns = table.columns;
+    std::vector<std::pair<double, std::size_t>> order(table.x.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = {table.x[i], i};
+    std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        table.x[k] = points[k].first;
-        table.y[k] = points[k].second;
+    bigvector<double> rows(table.y.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        table.x[i] = order[i].first;
+        const double* row = table.y.data() + order[i].second * columns;
+        std::copy(row, row + columns, rows.data() + i * columns);
     }
+    table.y = std::move(rows);
+}
+
+// Rewrites the ordinates, read row after row, column after column, as the
+// library takes them.
+void to_columns(csvtable& table) {
+    const std::size_t points = table.x.size();
+    const std::size_t columns = table.columns;
+    if (columns == 1) return;
+    bigvector<double> by_column(table.y.size());
+    for (std::size_t i = 0; i < points; ++i)
+        for (std::size_t j = 0; j < columns; ++j)
+            by_column[j * points + i] = table.y[i * columns + j];
+    table.y = std::move(by_column);
 }
 
 } // namespace
@@ -112,12 +130,14 @@ namespace {
 
 // Where reading a table has got to, between its records.
 struct readstate {
-    std::size_t xi = 0; // 0-based positions of x and y
-    std::size_t yi = 0;
-    bool by_name = false;   // a column is chosen by name: the first line names them
-    bool first = true;      // no record read yet (the first may be a header)
-    long first_line = 0;    // the first point's line
-    long previous_line = 0; // the last point's line
+    std::size_t xi = 0;          // 0-based positions of x and the ordinate columns
+    std::vector<std::size_t> yi; // (for a column chosen by name, once the header names it)
+    std::size_t last = 0;        // the largest of them
+    bool by_name = false;        // a column is chosen by name: the first line names them
+    std::vector<double> values;  // the ordinates of the record being taken
+    bool first = true;           // no record read yet (the first may be a header)
+    long first_line = 0;         // the first point's line
+    long previous_line = 0;      // the last point's line
     bool unsorted = false;
     long empty_records = 0; // records of empty fields since the last point
     long first_empty = 0;   // the line of the first of them
@@ -158,24 +178,67 @@ int next_record(linereader& in, csvsplitter& split, const std::string& path, lon
 // third one, without --columns, to tell a trailing separator from a third
 // column). The rest are counted only.
 std::size_t fields_to_keep(const csvformat& format, const readstate& st) {
-    return std::max(st.xi, st.yi) + (format.columns_given ? 1 : 2);
+    return st.last + (format.columns_given ? 1 : 2);
+}
+
+// The columns' positions as the format gives them (by name: until the
+// header names them).
+readstate start_state(const csvformat& format) {
+    readstate st;
+    st.xi = format.x.number - 1;
+    st.by_name = format.x.number == 0;
+    for (const auto& column : format.y) {
+        st.yi.push_back(column.number - 1);
+        st.by_name = st.by_name || column.number == 0;
+    }
+    st.values.resize(st.yi.size());
+    if (!st.by_name) st.last = std::max(st.xi, *std::max_element(st.yi.begin(), st.yi.end()));
+    return st;
+}
+
+// A column as it is chosen: 'name' or its number.
+std::string chosen(const csvcolumn& column) {
+    return column.number == 0 ? "'" + column.name + "'" : std::to_string(column.number);
+}
+
+// Of several ordinate columns no two are one column, nor the abscissae's:
+// "" or which two are. (Columns chosen alike are refused before any file
+// is read; here a name and a number meet.)
+std::string repeated_column(const csvformat& format, const readstate& st) {
+    if (st.yi.size() < 2) return {};
+    std::vector<std::pair<std::size_t, const csvcolumn*>> all{{st.xi, &format.x}};
+    for (std::size_t j = 0; j < st.yi.size(); ++j)
+        all.emplace_back(st.yi[j], &format.y[j]);
+    for (std::size_t a = 0; a < all.size(); ++a)
+        for (std::size_t b = a + 1; b < all.size(); ++b)
+            if (all[a].first == all[b].first)
+                return chosen(*all[a].second) + " and " + chosen(*all[b].second) +
+                       " are the same column (" + std::to_string(all[a].first + 1) +
+                       "): a column can be chosen once";
+    return {};
 }
 
 // Finds the columns named in the header line: "" or why not.
 std::string name_columns(csvsplitter& split, const csvformat& format, csvtable& table,
                          readstate& st) {
     const auto& fields = split.fields();
-    for (auto [column, index] : {std::pair{&format.x, &st.xi}, std::pair{&format.y, &st.yi}})
-        if (column->number == 0) {
-            *index = position(fields, column->name);
-            if (*index == fields.size())
-                return "no column named '" + column->name + "' in the header line";
-        }
-    if (std::max(st.xi, st.yi) >= split.count())
-        return "expected at least " + std::to_string(std::max(st.xi, st.yi) + 1) +
-               " columns, found " + std::to_string(split.count());
+    const auto find = [&fields](const csvcolumn& column, std::size_t& index) {
+        if (column.number == 0) index = position(fields, column.name);
+        return index < fields.size() ? std::string()
+                                     : "no column named '" + column.name + "' in the header line";
+    };
+    std::string problem = find(format.x, st.xi);
+    for (std::size_t j = 0; j < st.yi.size() && problem.empty(); ++j)
+        problem = find(format.y[j], st.yi[j]);
+    if (!problem.empty()) return problem;
+    st.last = std::max(st.xi, *std::max_element(st.yi.begin(), st.yi.end()));
+    if (st.last >= split.count())
+        return "expected at least " + std::to_string(st.last + 1) + " columns, found " +
+               std::to_string(split.count());
+    if (problem = repeated_column(format, st); !problem.empty()) return problem;
     table.xheader = fields[st.xi];
-    table.yheader = fields[st.yi];
+    for (std::size_t j = 0; j < st.yi.size(); ++j)
+        table.yheaders[j] = fields[st.yi[j]];
     split.keep(fields_to_keep(format, st));
     return {};
 }
@@ -189,17 +252,18 @@ std::string columns_problem(const csvsplitter& split, const csvformat& format, c
         if (count != 2 && !(count == 3 && split.ends_empty()))
             return "expected 2 columns (x,y), found " + std::to_string(count) +
                    dialect_hint(shown, format, count);
-    } else if (count <= std::max(st.xi, st.yi)) {
-        return "expected at least " + std::to_string(std::max(st.xi, st.yi) + 1) +
-               " columns, found " + std::to_string(count);
+    } else if (count <= st.last) {
+        return "expected at least " + std::to_string(st.last + 1) + " columns, found " +
+               std::to_string(count);
     }
     return {};
 }
 
-// The message for a field of x or y that is no number.
-std::string number_problem(bool xbad, numparse status, std::string_view field,
+// The message for a field that is no number, of the column `what` ("x",
+// "y", or "column 3 ('p')" of several ordinate columns).
+std::string number_problem(const std::string& what, numparse status, std::string_view field,
                            std::string_view shown, const csvformat& format) {
-    return std::string(xbad ? "x" : "y") +
+    return what +
            (status == numparse::out_of_range
                 ? " does not fit a double (beyond +-1.8e308, or below 4.9e-324 but not 0): '"
                 : " is not a number: '") +
@@ -224,31 +288,59 @@ std::string order_problem(double x, const csvtable& table, const csvformat& form
            order_hint;
 }
 
+// How messages name ordinate column j: "y" when it is the only one.
+std::string ordinate_name(const csvtable& table, const readstate& st, std::size_t j) {
+    if (st.yi.size() == 1) return "y";
+    const std::string number = "column " + std::to_string(st.yi[j] + 1);
+    return table.yheaders[j].empty() ? number : number + " ('" + table.yheaders[j] + "')";
+}
+
+// Why one more point would not fit ("" when it would): the points, and
+// the ordinates of several columns, within format.max_points.
+std::string limit_problem(const csvtable& table, const csvformat& format, const readstate& st) {
+    const std::size_t columns = st.yi.size();
+    if (table.x.size() < format.max_points / columns) return {};
+    if (columns == 1)
+        return "more than " + std::to_string(format.max_points) +
+               " points, the most a table can hold";
+    return "more than " + std::to_string(format.max_points / columns) + " points of " +
+           std::to_string(columns) + " columns, the most a table can hold (" +
+           std::to_string(format.max_points) + " ordinates)";
+}
+
 // Takes a record of data: a header, a point, or why it is neither.
 std::string take_record(const csvsplitter& split, std::string_view shown, const csvformat& format,
                         csvtable& table, readstate& st) {
     const auto& fields = split.fields();
     double x = 0.0;
-    double y = 0.0;
     const numparse xs = parse_number(fields[st.xi], x, format.decimal);
-    const numparse ys = parse_number(fields[st.yi], y, format.decimal);
-    if (st.first && xs == numparse::not_a_number && ys == numparse::not_a_number) {
+    std::size_t bad = st.yi.size(); // the first ordinate that is no number
+    numparse bad_status = numparse::ok;
+    bool all_words = xs == numparse::not_a_number;
+    for (std::size_t j = 0; j < st.yi.size(); ++j) {
+        const numparse ys = parse_number(fields[st.yi[j]], st.values[j], format.decimal);
+        all_words = all_words && ys == numparse::not_a_number;
+        if (ys != numparse::ok && bad == st.yi.size()) {
+            bad = j;
+            bad_status = ys;
+        }
+    }
+    if (st.first && all_words) {
         st.first = false; // a header line
         table.xheader = fields[st.xi];
-        table.yheader = fields[st.yi];
+        for (std::size_t j = 0; j < st.yi.size(); ++j)
+            table.yheaders[j] = fields[st.yi[j]];
         return {};
     }
     st.first = false;
-    if (xs != numparse::ok || ys != numparse::ok) {
-        const bool xbad = xs != numparse::ok;
-        return number_problem(xbad, xbad ? xs : ys, fields[xbad ? st.xi : st.yi], shown, format);
-    }
+    if (xs != numparse::ok) return number_problem("x", xs, fields[st.xi], shown, format);
+    if (bad < st.yi.size())
+        return number_problem(ordinate_name(table, st, bad), bad_status, fields[st.yi[bad]], shown,
+                              format);
     if (auto problem = order_problem(x, table, format, st); !problem.empty()) return problem;
-    if (table.x.size() >= format.max_points)
-        return "more than " + std::to_string(format.max_points) +
-               " points, the most a table can hold";
+    if (auto problem = limit_problem(table, format, st); !problem.empty()) return problem;
     table.x.push_back(x);
-    table.y.push_back(y);
+    table.y.insert(table.y.end(), st.values.begin(), st.values.end());
     return {};
 }
 
@@ -288,9 +380,15 @@ bool read_table(linereader& in, const csvformat& format, csvtable& table, std::s
     const std::string& path = table.path;
     csvsplitter split(format.separator);
     // By name, the positions are known once the header is read.
-    readstate st{format.x.number - 1, format.y.number - 1,
-                 format.x.number == 0 || format.y.number == 0};
+    readstate st = start_state(format);
+    table.columns = st.yi.size();
+    table.yheaders.assign(table.columns, {});
     if (!st.by_name) split.keep(fields_to_keep(format, st));
+    if (!st.by_name)
+        if (const auto problem = repeated_column(format, st); !problem.empty()) {
+            error = path + ": " + problem;
+            return false;
+        }
     long at = 0;
     std::string_view shown; // the record's first line, for the hints
     std::string held;       // that line, once the lines after it are read
@@ -316,6 +414,9 @@ bool read_table(linereader& in, const csvformat& format, csvtable& table, std::s
     table.empty_records = st.empty_records;
     table.first_empty_line = st.first_empty;
     if (st.unsorted) sort_points(table);
+    to_columns(table);
+    for (const std::size_t index : st.yi)
+        table.yfields.push_back(index + 1);
     return true;
 }
 
@@ -343,4 +444,4 @@ bool read_csv(const std::string& path, const csvformat& format, csvtable& table,
     return ok;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

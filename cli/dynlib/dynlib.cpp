@@ -1,6 +1,6 @@
 #include "dynlib.h"
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 bool load(const std::string& path, library& lib, std::string& error) {
     lib.handle = open_library(path, error);
@@ -30,4 +30,4 @@ void* symbol(const library& lib, const char* name) {
     return find_symbol(lib.handle, name);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

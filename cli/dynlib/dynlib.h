@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 struct library {
     void* handle = nullptr;
@@ -37,4 +37,4 @@ void close_library(void* handle);
 const char* library_file_name();
 std::string default_library_path(const char* argv0);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

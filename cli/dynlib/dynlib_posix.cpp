@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 void* open_library(const std::string& path, std::string& error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -47,4 +47,4 @@ std::string default_library_path(const char* argv0) {
     return beside;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 void* open_library(const std::string& path, std::string& error) {
     HMODULE module = LoadLibraryW(to_wide(path).c_str());
@@ -35,4 +35,4 @@ std::string default_library_path(const char* argv0) {
     return dir + "\\" + library_file_name();
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 void range::add(double v) {
     if (std::isfinite(v)) {
@@ -139,4 +139,4 @@ void choose_ticks(axis& a, int most, const std::function<bool(const std::vector<
     if (a.ticks.size() > 1) a.ticks.resize(1);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

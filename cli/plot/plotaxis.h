@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // The finite values seen; empty until one is.
 struct range {
@@ -52,4 +52,4 @@ void choose_ticks(axis& a, int most, const std::function<bool(const std::vector<
 // an exponent ("1.5e3", "-2.5e-9"). Exact: no rounding.
 std::string decimal_label(int64_t n, int exponent, bool scientific);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -115,4 +115,4 @@ bigvector<vertex> reduce(const bigvector<vertex>& path, size_t columns) {
     return out;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // A curve of more vertices than this many per pixel column is reduced to
 // what the pixels can show.
@@ -39,4 +39,4 @@ bigvector<vertex> trace(const bigvector<segment>& pieces, bool extrapolated, con
 // What `columns` pixel columns can show of a long path.
 bigvector<vertex> reduce(const bigvector<vertex>& path, size_t columns);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -13,10 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <utility>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -71,6 +72,7 @@ constexpr double legend_row = 22;
 constexpr double legend_bottom = 14;
 constexpr double sample_width = 30;
 constexpr double entry_gap = 20;
+constexpr double key_gap = 8; // below a panel's key of columns, above its plot area
 
 // Thirty colours that stay apart from each other and from the grey marks:
 // ten, then the ten darker, then the ten lighter.
@@ -314,6 +316,17 @@ std::string note_of(size_t points, size_t asked) {
     return note.empty() ? note : note + " not drawn: NaN or infinite";
 }
 
+// An entry of the legend, or of a panel's key of columns: a sample of what
+// is drawn, and its text.
+enum class sample { point, interpolated, extrapolated, asked, table };
+
+struct legendentry {
+    sample kind;
+    std::string text;
+    const char* colour;
+    double x = 0, y = 0; // the sample's left end, the row's middle
+};
+
 // A table in a panel, and where it lands on the page.
 struct plotted {
     const plotseries* s;
@@ -328,6 +341,8 @@ struct panel {
     std::string title, note, xtitle, ytitle;
     const char* colour = ink; // the title's
     std::vector<plotted> tables;
+    std::vector<legendentry> key; // a table of several columns: a curve a column
+    double key_height = 0;
     range xs, ys;
     range inner; // the tables' abscissae together: beyond them all extrapolate
     bool drawable = false;
@@ -341,30 +356,41 @@ std::string title_or(const std::string& title, std::string_view otherwise) {
 }
 
 // The axis title the tables share, or `otherwise`.
-std::string common_title(const std::vector<plotseries>& series, std::string plotseries::*field,
+std::string common_title(std::span<const plotseries> series, std::string plotseries::*field,
                          std::string_view otherwise) {
     for (const auto& s : series)
         if (s.*field != series.front().*field) return std::string(otherwise);
     return title_or(series.front().*field, otherwise);
 }
 
-// The panels: one a table, or one of all of them.
+// The panels: one a table (with every column of a table of several), or
+// one of all of them.
 std::vector<panel> make_panels(const std::vector<plotseries>& series, bool overlay) {
     std::vector<panel> panels;
+    std::vector<size_t> first; // each panel's first series
     for (size_t k = 0; k < series.size(); ++k) {
-        if (!overlay || k == 0) {
+        const bool column = !series[k].key.empty();
+        if (panels.empty() || (!overlay && !series[k].same_panel)) {
             panel p;
             if (!overlay) {
                 p.title = series[k].title;
-                p.colour = colour_of(k);
+                p.colour = column ? ink : colour_of(panels.size());
             }
-            p.xtitle = overlay ? common_title(series, &plotseries::xlabel, "x")
-                               : title_or(series[k].xlabel, "x");
-            p.ytitle = overlay ? common_title(series, &plotseries::ylabel, "y")
-                               : title_or(series[k].ylabel, "y");
             panels.push_back(std::move(p));
+            first.push_back(k);
         }
-        panels.back().tables.push_back({&series[k], colour_of(k), scan(series[k]), {}, {}, {}, {}});
+        // Each overlaid table, and each column of a table, in a colour of
+        // its own; a panel of one table in the table's.
+        panel& p = panels.back();
+        const char* colour = colour_of(overlay ? k : column ? p.tables.size() : panels.size() - 1);
+        p.tables.push_back({&series[k], colour, scan(series[k]), {}, {}, {}, {}});
+        if (column) p.key.push_back({sample::table, series[k].key, colour});
+    }
+    for (size_t i = 0; i < panels.size(); ++i) {
+        const size_t end = i + 1 < panels.size() ? first[i + 1] : series.size();
+        const std::span<const plotseries> of(series.data() + first[i], end - first[i]);
+        panels[i].xtitle = common_title(of, &plotseries::xlabel, "x");
+        panels[i].ytitle = common_title(of, &plotseries::ylabel, "y");
     }
     for (auto& p : panels) {
         size_t points = 0, asked = 0;
@@ -394,41 +420,59 @@ std::vector<panel> make_panels(const std::vector<plotseries>& series, bool overl
 
 // ---- The layout: legend, panels, axes.
 
-enum class sample { point, interpolated, extrapolated, asked, table };
-
-struct legendentry {
-    sample kind;
-    std::string text;
-    const char* colour;
-    double x = 0, y = 0; // the sample's left end, the row's middle
-};
-
-// Places the legend's entries in rows across `width`: the key's one after
-// the other, the tables' (when they share one panel) in columns from a row
-// of their own. Returns the height the legend takes.
-double place_legend(std::vector<legendentry>& entries, double width) {
-    const double right = width - margin;
+// Places entries in rows from `left` to `right`, from `top` down: the
+// key's one after the other, the tables' (when they share one panel) or
+// the columns' in columns from a row of their own. Returns the height of
+// the rows.
+double place_rows(std::vector<legendentry>& entries, double left, double right, double top) {
     double column = 0; // the tables' column width
     for (const auto& e : entries)
         if (e.kind == sample::table)
             column = std::max(column, sample_width + text_width(e.text, legend_size) + entry_gap);
-    double x = margin;
+    double x = left;
     int row = 0;
     bool tables = false;
     for (auto& e : entries) {
         const bool table = e.kind == sample::table;
         const double w =
             table ? column - entry_gap : sample_width + text_width(e.text, legend_size);
-        if (x > margin && ((table && !tables) || x + w > right)) {
-            x = margin;
+        if (x > left && ((table && !tables) || x + w > right)) {
+            x = left;
             ++row;
         }
         tables = tables || table;
         e.x = x;
-        e.y = legend_top + legend_row * (row + 0.5);
+        e.y = top + legend_row * (row + 0.5);
         x += table ? column : w + entry_gap;
     }
-    return legend_top + legend_row * (row + 1) + legend_bottom;
+    return entries.empty() ? 0 : legend_row * (row + 1);
+}
+
+// Places the legend's entries in rows across `width`. Returns the height
+// the legend takes.
+double place_legend(std::vector<legendentry>& entries, double width) {
+    return legend_top + place_rows(entries, margin, width - margin, legend_top) + legend_bottom;
+}
+
+// The room a table's or a column's entry may take, so that at least two
+// share a row across `width`.
+double half_row(double width) {
+    return (width - 2 * margin - entry_gap) / 2 - sample_width;
+}
+
+// Each panel's key of columns in rows across `width`, as if the panel
+// began at the top of the page (lay_out moves it under its heading).
+// Returns the height the keys take together.
+double place_keys(std::vector<panel>& panels, double width) {
+    double height = 0;
+    for (auto& p : panels) {
+        if (p.key.empty()) continue;
+        for (auto& e : p.key)
+            e.text = fit_text(e.text, legend_size, half_row(width));
+        p.key_height = place_rows(p.key, margin, width - margin, 0) + key_gap;
+        height += p.key_height;
+    }
+    return height;
 }
 
 std::vector<legendentry> legend_entries(const std::vector<plotseries>& series, bool overlay,
@@ -442,7 +486,7 @@ std::vector<legendentry> legend_entries(const std::vector<plotseries>& series, b
         e.text = fit_text(e.text, legend_size, line);
     if (overlay) {
         // At least two tables a row, so that the rows are known from the count.
-        const double half = (width - 2 * margin - entry_gap) / 2 - sample_width;
+        const double half = half_row(width);
         for (size_t k = 0; k < series.size(); ++k)
             entries.push_back(
                 {sample::table, fit_text(series[k].title, legend_size, half), colour_of(k)});
@@ -455,6 +499,12 @@ double legend_bound(double width, size_t tables, bool overlay) {
     std::vector<legendentry> key = legend_entries({}, false, width);
     const double rows = overlay ? static_cast<double>((tables + 1) / 2) : 0;
     return place_legend(key, width) + rows * legend_row;
+}
+
+// The most a panel's key of `columns` columns can take (at least two a
+// row), 0 for a table of one.
+double key_bound(size_t columns) {
+    return columns > 1 ? static_cast<double>((columns + 1) / 2) * legend_row + key_gap : 0;
 }
 
 // Where an x tick label goes: centred under its tick, or moved in to stay
@@ -513,6 +563,7 @@ constexpr double ytitle_room = margin + line_height(axis_title_size) + 8;
 struct page {
     double width = 0, height = 0;
     std::vector<legendentry> legend;
+    double legend_height = 0;
 };
 
 // The picture: its size, the legend, and each panel's frame and axes. The
@@ -521,10 +572,11 @@ struct page {
 page lay_out(std::vector<panel>& panels, const std::vector<plotseries>& series,
              const plotlayout& layout) {
     page pg;
-    double header = 0;
+    double header = 0; // the legend, and the panels' keys of columns
     const auto place_header = [&] {
         pg.legend = legend_entries(series, layout.overlay, pg.width);
-        header = place_legend(pg.legend, pg.width);
+        pg.legend_height = place_legend(pg.legend, pg.width);
+        header = pg.legend_height + place_keys(panels, pg.width);
     };
     double plot_height = layout.overlay ? default_overlay_height : default_plot_height;
     if (layout.width > 0) {
@@ -549,11 +601,13 @@ page lay_out(std::vector<panel>& panels, const std::vector<plotseries>& series,
         pg.width = left + default_plot_width + right_margin;
         place_header();
     }
-    double top = header;
+    double top = pg.legend_height;
     for (auto& p : panels) {
         p.top = top;
-        p.frame = {left, top + heading_height, pg.width - right_margin,
-                   top + heading_height + plot_height};
+        for (auto& e : p.key)
+            e.y += top + heading_height;
+        const double y0 = top + heading_height + p.key_height;
+        p.frame = {left, y0, pg.width - right_margin, y0 + plot_height};
         p.ay.from = p.frame.y1;
         p.ay.to = p.frame.y0;
         make_xaxis(p, pg.width);
@@ -634,12 +688,15 @@ void draw_sample(xmlwriter& w, const legendentry& e) {
     }
 }
 
-void draw_legend(xmlwriter& w, const std::vector<legendentry>& entries) {
-    w.open("g", {{"id", "legend"}, {"font-size", "13"}, {"fill", ink}});
+// The legend above the panels (its texts of class `table_class` for the
+// tables), or a panel's key of columns.
+void draw_legend(xmlwriter& w, const std::vector<legendentry>& entries,
+                 const xmlwriter::attr& group, const char* table_class) {
+    w.open("g", {group, {"font-size", "13"}, {"fill", ink}});
     for (const auto& e : entries) {
         draw_sample(w, e);
         w.text("text",
-               {{"class", e.kind == sample::table ? "legend-table" : "legend-key"},
+               {{"class", e.kind == sample::table ? table_class : "legend-key"},
                 {"x", e.x + sample_width},
                 {"y", e.y + 4.5}},
                e.text);
@@ -821,6 +878,7 @@ void draw_markers(xmlwriter& w, const plotted& t) {
 void draw_panel(xmlwriter& w, const panel& p, size_t index, double width) {
     w.open("g", {{"class", "panel"}, {"id", "panel" + std::to_string(index + 1)}});
     draw_heading(w, p);
+    if (!p.key.empty()) draw_legend(w, p.key, {"class", "key"}, "legend-column");
     if (!p.drawable) {
         w.text("text",
                {{"x", p.frame.x0}, {"y", p.frame.y0 + 30}, {"font-size", "13"}, {"fill", ink}},
@@ -877,15 +935,17 @@ bool parse_plot_size(std::string_view text, plotlayout& layout, std::string& err
     return true;
 }
 
-std::string layout_problem(const plotlayout& layout, size_t tables) {
+std::string layout_problem(const plotlayout& layout, size_t tables, size_t columns) {
     if (layout.width <= 0 || tables == 0) return "";
     const double panels = layout.overlay ? 1 : static_cast<double>(tables);
     const double least = std::ceil(legend_bound(layout.width, tables, layout.overlay) +
-                                   panels * (panel_extra + min_plot_height));
+                                   panels * (panel_extra + min_plot_height + key_bound(columns)));
     if (layout.height >= least) return "";
-    return "--plot-size: " + count_of(tables, "table", "tables") + " need a height of at least " +
-           fixed_text(least, 0) + " pixels" +
-           (layout.overlay ? "" : " (--plot-overlay draws them in one panel)");
+    return "--plot-size: " + count_of(tables, "table", "tables") +
+           (columns > 1 ? " of " + count_of(columns, "column", "columns") : "") +
+           (tables == 1 ? " needs" : " need") + " a height of at least " + fixed_text(least, 0) +
+           " pixels" +
+           (layout.overlay || columns > 1 ? "" : " (--plot-overlay draws them in one panel)");
 }
 
 bool is_plot_head(std::string_view head) {
@@ -915,7 +975,7 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
                    {"font-family", "DejaVu Sans, Arial, Helvetica, sans-serif"}});
     w.text("title", {}, plot_title);
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "white"}});
-    draw_legend(w, pg.legend);
+    draw_legend(w, pg.legend, {"id", "legend"}, "legend-table");
     for (size_t k = 0; k < panels.size(); ++k)
         draw_panel(w, panels[k], k, pg.width);
     w.close("svg");
@@ -930,4 +990,4 @@ bool write_plot(const std::string& path, const std::vector<plotseries>& series,
     return false;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -1,7 +1,8 @@
 // Plots lookup tables as a hand-written SVG file: one panel per table (or
 // all tables in one) with its points, the interpolated lines between them
 // (solid), the linear extrapolation beyond its ends (dashed, over a shaded
-// band) and the values evaluated at the abscissae asked for.
+// band) and the values evaluated at the abscissae asked for; a table of
+// several columns with a curve a column and a key of their names.
 #pragma once
 
 #include "plotseries.h"
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // How the tables share the picture.
 struct plotlayout {
@@ -33,9 +34,9 @@ constexpr std::size_t plot_head_size = 1024;
 // reason in error.
 bool parse_plot_size(std::string_view text, plotlayout& layout, std::string& error);
 
-// Why `layout` cannot hold the panels of `tables` tables ("" when it can):
-// a picture size too small for them.
-std::string layout_problem(const plotlayout& layout, std::size_t tables);
+// Why `layout` cannot hold the panels of `tables` tables of `columns`
+// columns each ("" when it can): a picture size too small for them.
+std::string layout_problem(const plotlayout& layout, std::size_t tables, std::size_t columns = 1);
 
 // The whole SVG document for `series`.
 std::string render_plot(const std::vector<plotseries>& series, const plotlayout& layout = {});
@@ -46,4 +47,4 @@ std::string render_plot(const std::vector<plotseries>& series, const plotlayout&
 bool write_plot(const std::string& path, const std::vector<plotseries>& series,
                 const plotlayout& layout, std::string& error);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // The XML declaration every document starts with, on a line of its own.
 constexpr std::string_view xml_declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -78,4 +78,4 @@ class xmlwriter {
     int depth_ = 0;
 };
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::string fit_text(std::string_view text, double size, double width, weight w)
     return std::string(text.substr(0, k)) + std::string(ellipsis);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

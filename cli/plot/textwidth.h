@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 enum class weight { regular, bold };
 
@@ -24,4 +24,4 @@ double text_width(std::string_view text, double size, weight w = weight::regular
 // ellipsis where it was cut; "" when not even the ellipsis fits.
 std::string fit_text(std::string_view text, double size, double width, weight w = weight::regular);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

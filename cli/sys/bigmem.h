@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // A block of `bytes` (aligned for any number type); throws std::bad_alloc
 // when there is no memory left. big_free takes the same size back.
@@ -30,4 +30,4 @@ template <class T> struct bigallocator {
 
 template <class T> using bigvector = std::vector<T, bigallocator<T>>;
 
-} // namespace zantrixhost
+} // namespace zantrixcli

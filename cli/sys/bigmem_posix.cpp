@@ -2,7 +2,7 @@
 
 #include <sys/mman.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -28,4 +28,4 @@ void big_free(void* block, std::size_t bytes) noexcept {
         munmap(block, bytes);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

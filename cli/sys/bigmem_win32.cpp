@@ -1,6 +1,6 @@
 #include "bigmem.h"
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // Large pages need a privilege that programs seldom hold: the heap serves
 // every block.
@@ -12,4 +12,4 @@ void big_free(void* block, std::size_t) noexcept {
     ::operator delete(block);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

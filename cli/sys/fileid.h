@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 enum class filekind {
     missing,   // nothing there, or nothing that can be asked about
@@ -33,4 +33,4 @@ fileinfo file_at(const std::string& path);
 // What the open descriptor `fd` is (missing when it is not open).
 fileinfo file_of(int fd);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -30,4 +30,4 @@ fileinfo file_of(int fd) {
     return fstat(fd, &st) == 0 ? info_of(st) : fileinfo{};
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -5,7 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -45,4 +45,4 @@ fileinfo file_of(int fd) {
     return info_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 linereader::linereader(int fd, std::function<void()> before_wait, std::size_t block)
     : fd_(fd), before_wait_(std::move(before_wait)), data_(new char[block > 0 ? block : 1]),
@@ -101,4 +101,4 @@ void outbuffer::write_through(std::string_view text) {
     if (error_ == 0 && !write_all(fd_, text.data(), text.size())) error_ = errno != 0 ? errno : EIO;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

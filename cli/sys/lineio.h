@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 class linereader {
   public:
@@ -97,4 +97,4 @@ class outbuffer {
     int error_ = 0;
 };
 
-} // namespace zantrixhost
+} // namespace zantrixcli

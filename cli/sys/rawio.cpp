@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -32,4 +32,4 @@ bool write_file(const std::string& path, std::string_view data, std::string& err
     return written;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

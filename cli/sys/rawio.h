@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 constexpr int stdin_fd = 0;
 constexpr int stdout_fd = 1;
@@ -54,4 +54,4 @@ bool is_terminal(int fd);
 // the reader). Standard output keeps the platform's line ends.
 void binary_standard_input();
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 int open_input(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,4 +59,4 @@ bool is_terminal(int fd) {
 
 void binary_standard_input() {}
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -141,4 +141,4 @@ void binary_standard_input() {
     _setmode(stdin_fd, _O_BINARY);
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // Writes `data` as the file `path` (UTF-8), in place of one that is there.
 // A regular file keeps its permissions (on POSIX also its owner where the
@@ -16,4 +16,4 @@ namespace zantrixhost {
 // `error`; a read-only file is refused as opening it for writing would be.
 bool replace_file(const std::string& path, std::string_view data, std::string& error);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool replace_file(const std::string& path, std::string_view data, std::string& e
     return false;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

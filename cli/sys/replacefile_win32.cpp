@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool replace_file(const std::string& path, std::string_view data, std::string& e
     return false;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

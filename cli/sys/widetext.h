@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // `text` in UTF-16; a byte that is not part of valid UTF-8 becomes U+FFFD.
 std::wstring to_wide(std::string_view text);
@@ -20,4 +20,4 @@ std::string to_utf8(std::wstring_view text);
 // waits for the bytes that complete it.
 std::size_t complete_utf8(std::string_view text);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

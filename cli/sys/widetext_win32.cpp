@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <windows.h>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // Both conversions take texts of the sizes the host has at hand (paths,
 // arguments, output in blocks), far below the 2^31 units an int counts.
@@ -41,4 +41,4 @@ std::size_t complete_utf8(std::string_view text) {
     return size;
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool starts_utf16(std::string_view text) {
            ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 // `text` with every byte that is a control character or not part of valid
 // UTF-8 written as \xNN, so that a NUL cannot cut a message short and no
@@ -21,4 +21,4 @@ std::string xml_text(std::string_view text);
 // Whether `text` starts with a UTF-16 byte order mark (FF FE or FE FF).
 bool starts_utf16(std::string_view text);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 namespace {
 
@@ -29,8 +29,14 @@ bool is_sign(char c) {
 bool exponent_well_formed(std::string_view digits, bool hex) {
     const auto first = digits.empty() ? 0 : static_cast<unsigned char>(digits.front());
     if (!hex && !std::isdigit(first) && first != '.') return true; // "inf", "nan(...)"
-    const auto mark = digits.find_first_of(hex ? "pP" : "eE");
-    if (mark == std::string_view::npos) return true;
+    // A plain loop: find_first_of calls memchr on its set for every
+    // character, which is much of the time a file of numbers takes.
+    const char lower = hex ? 'p' : 'e';
+    const char upper = hex ? 'P' : 'E';
+    std::size_t mark = 0;
+    while (mark < digits.size() && digits[mark] != lower && digits[mark] != upper)
+        ++mark;
+    if (mark == digits.size()) return true;
     std::string_view exponent = digits.substr(mark + 1);
     if (!exponent.empty() && is_sign(exponent.front())) exponent.remove_prefix(1);
     return !exponent.empty() && exponent.front() >= '0' && exponent.front() <= '9';
@@ -141,4 +147,4 @@ std::string general_text(double v, int digits) {
             std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr};
 }
 
-} // namespace zantrixhost
+} // namespace zantrixcli

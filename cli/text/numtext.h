@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace zantrixhost {
+namespace zantrixcli {
 
 enum class numparse {
     ok,
@@ -45,4 +45,4 @@ std::string number_text(double v);
 std::string fixed_text(double v, int decimals);
 std::string general_text(double v, int digits);
 
-} // namespace zantrixhost
+} // namespace zantrixcli

@@ -307,7 +307,7 @@ struct underprecision {
     int x87_differs = 0;
 };
 
-underprecision evaluate_under(const zantrixhost::library& lib, uint16_t cw, const sensitive& c) {
+underprecision evaluate_under(const zantrixcli::library& lib, uint16_t cw, const sensitive& c) {
     underprecision r;
     std::thread t([&] {
         set_x87(cw);

@@ -58,7 +58,7 @@ struct readerset {
     // Registers the tables, then `extra` as 7, 8, ..., and takes the
     // single-threaded results, checked against the plain reference; false
     // (and a test failure) on a mismatch.
-    bool registerwith(const zantrixhost::library& lib, const std::vector<table>& extra = {}) {
+    bool registerwith(const zantrixcli::library& lib, const std::vector<table>& extra = {}) {
         table ordered{"ordered", {}, {}}; // 4096 ascending points: the guide
         for (int k = 0; k < 4096; ++k) {
             ordered.x.push_back(k * 0.25 - 100);
@@ -124,7 +124,7 @@ struct readerset {
     }
 
     // `calls` evaluations from query `from` on, cycling; the mismatches.
-    long evaluate(const zantrixhost::library& lib, size_t from, long calls) const {
+    long evaluate(const zantrixcli::library& lib, size_t from, long calls) const {
         long bad = 0;
         size_t k = from % queries.size();
         for (long call = 0; call < calls; ++call) {
@@ -138,7 +138,7 @@ struct readerset {
     // yTableArray on the arrays from array `from` on, cycling, until at
     // least `elements` are evaluated; the mismatches, a wrong count
     // returned counting as one. Odd calls run in place.
-    long evaluate_arrays(const zantrixhost::library& lib, size_t from, long elements) const {
+    long evaluate_arrays(const zantrixcli::library& lib, size_t from, long elements) const {
         long bad = 0;
         std::vector<double> y;
         for (size_t k = from % arrays.size(); elements > 0; k = (k + 1) % arrays.size()) {
@@ -369,9 +369,9 @@ TEST_F(Concurrency, TwoThreadsReplacingOneNameLeaveOneDataSetWhole) {
 TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
     for (int round = 0; round < 20; ++round) {
         if (round > 0) { // a fresh library each round
-            zantrixhost::unload(lib);
+            zantrixcli::unload(lib);
             std::string error;
-            ASSERT_TRUE(zantrixhost::load(library_path(), lib, error)) << error;
+            ASSERT_TRUE(zantrixcli::load(library_path(), lib, error)) << error;
         }
         for (int k = 1; k <= 29; ++k)
             ASSERT_EQ(add("table " + std::to_string(k), {0, 1}, {0, k * 1.0}), k);
@@ -437,7 +437,7 @@ struct newtables {
 
     // Table k (from 0) by NewTable, or NewTableColumns with its second
     // column: its number.
-    int32_t registerwith(const zantrixhost::library& lib, int k) const {
+    int32_t registerwith(const zantrixcli::library& lib, int k) const {
         const table& t = tables[k];
         const auto n = static_cast<int32_t>(t.x.size());
         const auto namelen = static_cast<int32_t>(t.name.size());
@@ -455,7 +455,7 @@ struct newtables {
     // sees the table or not as a whole: all its values and the count, or
     // zeros and 0; columns likewise, a third column (beyond every table's)
     // written only as zeros.
-    long poll(const zantrixhost::library& lib, int32_t number, bool last, long& seen) const {
+    long poll(const zantrixcli::library& lib, int32_t number, bool last, long& seen) const {
         long faults = 0;
         const std::vector<uint64_t>& want = expected[number - 1];
         for (int32_t p = 0; p < count; ++p) {

@@ -16,9 +16,9 @@ namespace {
 // number, unload. The tables are the identity y = x on 0, 1, 2, ..., so
 // any of two or more points gives v back exactly.
 void churn(const std::string& path) {
-    zantrixhost::library lib;
+    zantrixcli::library lib;
     std::string error;
-    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    ASSERT_TRUE(zantrixcli::load(path, lib, error)) << error;
     std::vector<double> x(400);
     for (size_t k = 0; k < x.size(); ++k)
         x[k] = double(k);
@@ -40,7 +40,7 @@ void churn(const std::string& path) {
         const bool line = number >= 1 && number <= 30 && points[number] >= 2;
         EXPECT_EQ(lib.ytable(&v, &number), line ? v : 0.0) << "table " << number;
     }
-    zantrixhost::unload(lib);
+    zantrixcli::unload(lib);
 }
 
 #if defined(_WIN32)
@@ -56,14 +56,14 @@ TEST(Lifecycle, UnloadCyclesDestroyThePrivateHeap) {
     EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before) << "a heap survived an unload";
 
     // And while loaded, the tables live in one heap beyond the process's.
-    zantrixhost::library lib;
+    zantrixcli::library lib;
     std::string error;
-    ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+    ASSERT_TRUE(zantrixcli::load(path, lib, error)) << error;
     const int32_t n = 2;
     const double xy[2] = {0, 1};
     ASSERT_EQ(lib.newtable(xy, xy, &n, "h", 1), 1);
     EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before + 1);
-    zantrixhost::unload(lib);
+    zantrixcli::unload(lib);
     EXPECT_EQ(GetProcessHeaps(0, nullptr), heaps_before);
 }
 #endif
@@ -103,9 +103,9 @@ TEST(Lifecycle, LargeTablesGoBackWhenReplacedAndWhenUnloaded) {
     uint64_t base = 0;
     uint64_t loaded = 0; // the most held above base while loaded
     const auto cycle = [&] {
-        zantrixhost::library lib;
+        zantrixcli::library lib;
         std::string error;
-        ASSERT_TRUE(zantrixhost::load(path, lib, error)) << error;
+        ASSERT_TRUE(zantrixcli::load(path, lib, error)) << error;
         for (const int32_t n : sizes) {
             ASSERT_EQ(lib.newtable(x.data(), y.data(), &n, "large", 5), 1);
             // y = 2x + 1, exactly, inside the table and beyond its ends.
@@ -117,7 +117,7 @@ TEST(Lifecycle, LargeTablesGoBackWhenReplacedAndWhenUnloaded) {
                 if (now > base && now - base > loaded) loaded = now - base;
             }
         }
-        zantrixhost::unload(lib);
+        zantrixcli::unload(lib);
     };
     for (int k = 0; k < 2; ++k)
         cycle();

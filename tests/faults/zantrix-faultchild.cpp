@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 using namespace zantrixtest;
 
 int main(int argc, char** argv) {

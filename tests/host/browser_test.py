@@ -4,8 +4,9 @@
 
 Plots the demo's tables and awkward ones (a Latin-1 header, 10^6 points, NaN
 values, negative millions, ranges 1e-9 wide, one point, an abscissa whose
-value is infinite, 30 tables in panels and in one, a small picture), then
-for each SVG:
+value is infinite, 30 tables in panels and in one, a small picture, tables
+of several columns with keys of short and of long names), then for each
+SVG:
 
 - loads it in Chromium and reads the document back as the browser lays it
   out: no XML error page, an <svg> root; no text box overlaps another or
@@ -175,6 +176,25 @@ def png_pixels(path):
     return width, height, rows
 
 
+def atmosphere():
+    """Four columns of different sizes against altitude."""
+    lines = ["altitude_km,temperature_K,pressure_hPa,density_g_m3,speed_of_sound_m_s\n"]
+    for h in range(21):
+        t = 288.15 - 6.5 * h if h <= 11 else 216.65
+        lines.append(f"{h},{t:.2f},{1013.25 * math.exp(-h / 8):.2f},"
+                     f"{1225 * math.exp(-h / 9):.1f},{20.05 * math.sqrt(t):.1f}\n")
+    return "".join(lines)
+
+
+def channels():
+    """Nine channels of a calibration, their names of every length."""
+    names = [f"channel {k}" + (" of the second sensor array which is far too long for any key "
+                               "of columns" if k == 4 else " (mV)" * (k % 3)) for k in range(1, 10)]
+    rows = [",".join(["x", *names])]
+    rows += [",".join([str(x)] + [str((k + 1) * x % 7 - k) for k in range(9)]) for x in range(8)]
+    return "\n".join(rows) + "\n"
+
+
 def thirty_tables():
     """30 small tables of different shapes and name lengths."""
     tables = {}
@@ -201,6 +221,8 @@ TABLES = {
     "one.csv": "x,y\n5,3\n",
     "one-drawable.csv": "x,y\n5,3\n6,nan\n",
     "steep.csv": "x,y\n0,0\n1,1e10\n",
+    "atmosphere.csv": atmosphere(),
+    "channels.csv": channels(),
     **thirty_tables(),
 }
 
@@ -223,6 +245,11 @@ CASES = {
     "thirty overlaid": ([*THIRTY, "--at", "-1,25", "--plot-overlay"], None, (0xda, 0xdb, 0x85)),
     "overlay": ([*DEMO, "--plot-overlay"], 2, BLUE),
     "small picture": (["millions.csv", "tiny.csv", "--plot-size", "400x600"], 4, BLUE),
+    "columns": (["--columns", "1,2,3,4,5", "atmosphere.csv", "--at", "-2,5,25"], 2, BLUE),
+    "columns with long names": (["--columns", "1,2,3,4,5,6,7,8,9,10", "channels.csv", "--name",
+                                 "again", "channels.csv", "--at", "-1,3.5,9"], None, BLUE),
+    "columns in a small picture": (["--columns", "1,2,3,4,5", "atmosphere.csv", "--name", "again",
+                                    "atmosphere.csv", "--plot-size", "400x700"], None, BLUE),
 }
 
 

@@ -4,7 +4,9 @@
 
 GROUP is errors, usage, evaluation, plot or text. ZANTRIX_EVAL is the
 program, ZANTRIX_LIB the library beside it, ZANTRIX_NOEXPORTS a shared
-library that exports neither function, ZANTRIX_VERSION the version the
+library that exports neither function, ZANTRIX_TWOEXPORTS one that exports
+NewTable and yTable alone (every table's value twice the abscissa),
+ZANTRIX_VERSION the version the
 program must report; ZANTRIX_SANITIZED=1 in sanitizer builds (no memory
 limits there); ZANTRIX_SCRATCH the folder for the tests' files (default: the
 system's temporary folder). RUNNER is the command that runs a program of the
@@ -15,6 +17,7 @@ it is given. Only the text group runs through a RUNNER.
 
 import os
 import pty
+import random
 import re
 import resource
 import select
@@ -29,6 +32,7 @@ import xml.etree.ElementTree as ET
 EVAL = os.environ.get("ZANTRIX_EVAL", "")
 LIB = os.environ.get("ZANTRIX_LIB", "")
 NOEXPORTS = os.environ.get("ZANTRIX_NOEXPORTS", "")
+TWOEXPORTS = os.environ.get("ZANTRIX_TWOEXPORTS", "")
 VERSION = os.environ.get("ZANTRIX_VERSION", "")
 SANITIZED = os.environ.get("ZANTRIX_SANITIZED", "") == "1"
 SCRATCH = os.environ.get("ZANTRIX_SCRATCH") or None
@@ -36,6 +40,9 @@ RUNNER = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 SVG = "{http://www.w3.org/2000/svg}"
 
 RAMP = "x,y\n0,0\n1,10\n2,20\n"
+# A table of two ordinate columns: at 1, T = 15 and p = 200; at 3, 10 and
+# 400; at 5, -10 and 600; at -2, 0 and -100.
+ATM = "alt,T,p\n0,10,100\n2,20,300\n4,0,500\n"
 
 
 class Scratch(unittest.TestCase):
@@ -197,6 +204,55 @@ class errors(Scratch):
                 if code == 0:
                     self.assertEqual(len(evaluations(result.stdout)), 1)
 
+    def test_several_columns(self):
+        # The ordinate columns' own messages name the file, the line and
+        # the column; a name and a number that are one column are refused
+        # where the header shows it.
+        # --columns, file content, exit code, fragment of standard error
+        cases = [
+            ("alt,T,p", ATM + "5,1,abc\n", 1, "t.csv:5: column 3 ('p') is not a number: 'abc'"),
+            ("1,2,3", "0,1,2\n1,2,1e999\n", 1, "t.csv:2: column 3 does not fit a double"),
+            ("1,3,2", "0,1,2\n1,x,2\n", 1, "t.csv:2: column 2 is not a number: 'x'"),
+            ("alt,T,p", "alt,T,p\nx,1,2\n", 1, "t.csv:2: x is not a number: 'x'"),
+            ("1,2,3", "a,T,5\n", 1, "t.csv:1: x is not a number: 'a'"),  # a header is words only
+            ("1,2,4", "0,1,2\n", 1, "t.csv:1: expected at least 4 columns, found 3"),
+            ("alt,T,rho", ATM, 1, "t.csv:1: no column named 'rho' in the header line"),
+            ("alt,T,2", ATM, 1, "t.csv:1: 'T' and 2 are the same column (2): a column can be "
+                                "chosen once"),
+            ("3,T,p", ATM, 1, "t.csv:1: 3 and 'p' are the same column (3)"),
+            ("alt,T,p", ATM + "1,5,6\n", 1, "t.csv:5: x = 1 is below the previous x = 4 (line 4)"),
+            ("alt,T,p", "alt,T,p\n", 1, "t.csv:1: no points"),
+            ("alt,T,p", ATM + ",,\n,,,,\n", 0,
+             "zantrix-eval: t.csv: 2 empty records at the end passed over (from line 5)\n"),
+        ]
+        for columns, content, code, fragment in cases:
+            with self.subTest(columns=columns, content=content):
+                self.table("t.csv", content)
+                result = self.run_eval("--columns", columns, "t.csv", "--at", "1")
+                self.assertExit(result, code, fragment)
+                if code != 0:
+                    self.assertEqual(result.stdout, "")
+
+    def test_library_of_two_exports(self):
+        # A library of NewTable and yTable alone, as the first versions:
+        # one column is answered through yTable (from --at and from standard
+        # input); a table of several columns is refused before anything is
+        # printed.
+        self.table("ramp.csv", RAMP)
+        self.table("atm.csv", ATM)
+        for args, stdin, want in ((["atm.csv", "--columns", "alt,p", "--at", "1.5,-1"], "",
+                                   "atm, 1.5, 3\natm, -1, -2\n"),
+                                  (["ramp.csv", "--name", "b", "ramp.csv"], "1\n2\n",
+                                   "ramp, 1, 2\nb, 1, 2\nramp, 2, 4\nb, 2, 4\n")):
+            with self.subTest(args=args):
+                result = self.run_eval("--quiet", "--lib", TWOEXPORTS, *args, stdin=stdin)
+                self.assertExit(result, 0)
+                self.assertEqual(result.stdout, want)
+        result = self.run_eval("--lib", TWOEXPORTS, "--columns", "alt,T,p", "atm.csv", "--at", "1")
+        self.assertExit(result, 1, f"zantrix-eval: the library {TWOEXPORTS} does not export "
+                                   "NewTableColumns and yTableColumns")
+        self.assertEqual(result.stdout, "")
+
     def test_files_that_cannot_be_read_say_why(self):
         os.mkdir(os.path.join(self.dir, "tables"))
         for path, fragment in (("nope.csv", "nope.csv: cannot open file: No such file or directory"),
@@ -342,10 +398,19 @@ class usage(Scratch):
         (["ramp.csv", "--decimal-comma", "--separator=;", "--at", "0,5,1"],
          "--at: not a list of numbers: '0,5,1' (with --decimal-comma: 0,5;1,5)"),
         (["ramp.csv", "--sort", "--unordered"], "--sort and --unordered exclude each other"),
-        (["ramp.csv", "--columns", "x"], "--columns: two columns X,Y (names or numbers from 1), not 'x'"),
-        (["ramp.csv", "--columns", "1,2,3"], "--columns: two columns X,Y"),
-        (["ramp.csv", "--columns", '"x,y'], "--columns: two columns X,Y"),
+        (["ramp.csv", "--columns", "x"],
+         "--columns: two columns or more, X,Y[,Y...] (names or numbers from 1), not 'x'"),
+        (["ramp.csv", "--columns", '"x,y'], "--columns: two columns or more, X,Y[,Y...]"),
         (["ramp.csv", "--columns", "0,1"], "--columns: columns are numbered from 1, not '0'"),
+        (["ramp.csv", "--columns", "1,2,0"], "--columns: columns are numbered from 1, not '0'"),
+        # Of several ordinate columns each is read once (X,X alone is y = x).
+        (["ramp.csv", "--columns", "x,T,T"], "--columns: 'T' is given twice; a column can be chosen once"),
+        (["ramp.csv", "--columns", "1,2,1"], "--columns: '1' is given twice"),
+        (["ramp.csv", "--columns", "1,2,3", "--at", "1", "--plot-overlay", "--plot", "p.svg"],
+         "--plot-overlay draws one curve a table; a table of several columns (--columns X,Y,Y...) "
+         "is drawn in a panel of its own"),
+        (["ramp.csv", "--columns", "1,2,3,4,5", "--plot-size", "400x250", "--plot", "p.svg"],
+         "--plot-size: 1 table of 4 columns needs a height of at least 288 pixels"),
         (["ramp.csv", "--csv=yes"], "--csv takes no value"),
         (["-"], "a table from standard input ('-') needs its abscissae from --at"),
         (["-", "-", "--at", "1"], "only one table can come from standard input ('-')"),
@@ -501,6 +566,108 @@ class evaluation(Scratch):
         self.assertEqual(result.stdout, "ramp, 1, 10\n")
         self.assertEqual(result.stderr, "")
 
+    # arguments, files, standard input, the output
+    SEVERAL = [
+        (["--columns", "alt,T,p", "atm.csv", "--at", "1,5"], {"atm.csv": ATM}, "",
+         "# table 1: atm (3 points from atm.csv; columns T, p)\natm, 1, 15, 200\natm, 5, -10, 600\n"),
+        (["--csv", "--columns", "alt,T,p", "atm.csv", "--at", "-2"], {"atm.csv": ATM}, "",
+         "table,x,T,p\natm,-2,0,-100\n"),
+        # Columns by number: the header's names where every table has the
+        # same, else y1, y2, ...; without a header, numbers.
+        (["--csv", "--columns", "1,2,3", "atm.csv", "other.csv", "--at", "1"],
+         {"atm.csv": ATM, "other.csv": "alt,T,q\n0,0,0\n2,2,2\n"}, "",
+         "table,x,T,y2\natm,1,15,200\nother,1,1,1\n"),
+        (["--columns", "1,3,2", "noh.csv", "--at", "1"], {"noh.csv": "0,10,100\n2,20,300\n"}, "",
+         "# table 1: noh (2 points from noh.csv; columns 3, 2)\nnoh, 1, 200, 15\n"),
+        (["--csv", "--columns", 'x,"a,b",3', "q.csv", "--at", "0.5"],
+         {"q.csv": 'x,"a,b","c""d"\n0,1,2\n1,3,4\n'}, "", 'table,x,"a,b","c""d"\nq,0.5,2,3\n'),
+        # Decimal commas, in CSV and not.
+        (["--csv", "--separator", ";", "--decimal-comma", "--columns", "alt,T,p", "semi.csv", "--at",
+          "1;0,5"], {"semi.csv": "alt;T;p\n0;1,5;10\n2;2,5;30\n"}, "",
+         "table;x;T;p\nsemi;1;2;20\nsemi;0,5;1,75;15\n"),
+        (["-q", "--separator", ";", "--decimal-comma", "--columns", "1,3,2", "semi.csv"],
+         {"semi.csv": "0;1,5;10\n2;2,5;30\n"}, "0,5\n", "semi; 0,5; 15; 1,75\n"),
+        # Sorted, each point with its row.
+        (["-q", "--sort", "--columns", "alt,T,p", "zig.csv", "--at", "1,3"],
+         {"zig.csv": "alt,T,p\n4,0,500\n0,10,100\n2,20,300\n"}, "",
+         "zig, 1, 15, 200\nzig, 3, 10, 400\n"),
+        # Standard input: abscissa by abscissa, every table in turn; a table
+        # from standard input.
+        (["-q", "--columns", "alt,T,p", "atm.csv", "--name", "b", "atm.csv"], {"atm.csv": ATM},
+         "1\n3\n", "atm, 1, 15, 200\nb, 1, 15, 200\natm, 3, 10, 400\nb, 3, 10, 400\n"),
+        (["-q", "--columns", "alt,T,p", "-", "--at", "1"], {}, ATM, "stdin, 1, 15, 200\n"),
+        # One point: its values everywhere; X,X is still the table y = x.
+        (["-q", "--columns", "alt,T,p", "one.csv", "--at", "-1e300"], {"one.csv": "alt,T,p\n5,7,8\n"},
+         "", "one, -1e+300, 7, 8\n"),
+        (["-q", "--columns", "3,3", "atm.csv", "--at", "7"], {"atm.csv": ATM}, "", "atm, 7, 7\n"),
+    ]
+
+    def test_tables_of_several_columns(self):
+        for args, files, stdin, want in self.SEVERAL:
+            with self.subTest(args=args):
+                for name, content in files.items():
+                    self.table(name, content)
+                result = self.run_eval(*args, stdin=stdin)
+                self.assertExit(result, 0)
+                self.assertEqual(result.stdout, want)
+
+    def test_every_column_as_its_own_table(self):
+        # Each column of a table of several prints what the table of that
+        # column alone prints, digit for digit: random tables (steps, equal
+        # abscissae, NaN and infinite values; in order, sorted or not), at
+        # abscissae inside, beyond both ends, on the points, NaN and
+        # infinite, from --at and from standard input.
+        rng = random.Random(28)
+        special = ["nan", "inf", "-inf", "0", "-0", "1e-310"]
+        for size in (1, 2, 7, 300):
+            for order in ([], ["--sort"], ["--unordered"]):
+                rows, x = [], 0.0
+                for _ in range(size):
+                    x += rng.choice([0.0, rng.uniform(0.1, 3)])
+                    rows.append([repr(x)] + [rng.choice(special) if rng.random() < 0.05
+                                             else repr(rng.uniform(-1e3, 1e3)) for _ in range(3)])
+                if order:
+                    rng.shuffle(rows)
+                self.table("t.csv", "".join(",".join(r) + "\n" for r in rows))
+                at = [repr(rng.uniform(-5, x + 5)) for _ in range(40)] + [r[0] for r in rows[:5]]
+                at += ["nan", "inf", "-inf"]
+                with self.subTest(size=size, order=order):
+                    for how, extra, stdin in (("--at", ["--at", ",".join(at)], ""),
+                                              ("stdin", [], "\n".join(at) + "\n")):
+                        many = self.run_eval("-q", "--csv", *order, "--columns", "1,2,3,4", "t.csv",
+                                             *extra, stdin=stdin)
+                        self.assertExit(many, 0)
+                        lines = many.stdout.splitlines()[1:]
+                        self.assertEqual(len(lines), len(at))
+                        for j in (2, 3, 4):
+                            one = self.run_eval("-q", "--csv", *order, "--columns", f"1,{j}", "t.csv",
+                                                *extra, stdin=stdin)
+                            self.assertExit(one, 0)
+                            self.assertEqual([l.split(",")[j] for l in lines],
+                                             [l.split(",")[2] for l in one.stdout.splitlines()[1:]],
+                                             f"column {j} from {how}")
+
+    def test_long_names_and_many_columns(self):
+        # Lines longer than the output's buffer: a name of 100,000 bytes, a
+        # table of 2,500 columns.
+        self.table("ramp.csv", RAMP)
+        long = "n" * 100_000
+        result = self.run_eval("-q", "--name", long, "ramp.csv", "--at", "0.5,1.5")
+        self.assertExit(result, 0)
+        self.assertEqual(result.stdout, f"{long}, 0.5, 5\n{long}, 1.5, 15\n")
+        columns = 2500
+        self.table("wide.csv", "".join(",".join([str(x)] + [str(x * (j + 1)) for j in range(columns)])
+                                       + "\n" for x in (0, 2)))
+        spec = ",".join(str(j) for j in range(1, columns + 2))
+        halves = ((j + 1) / 2 for j in range(columns))
+        want = "wide, 0.5, " + ", ".join(f"{v:.0f}" if v.is_integer() else f"{v!r}"
+                                         for v in halves) + "\n"
+        for extra, stdin in ((["--at", "0.5"], ""), ([], "0.5\n")):
+            with self.subTest(extra=extra):
+                result = self.run_eval("-q", "--columns", spec, "wide.csv", *extra, stdin=stdin)
+                self.assertExit(result, 0)
+                self.assertEqual(result.stdout, want)
+
     def test_long_numbers_read_alike_with_either_decimal_mark(self):
         # Digits beyond any fixed buffer: the same double from "0,000...1"
         # with --decimal-comma as from "0.000...1" without.
@@ -630,26 +797,71 @@ class evaluation(Scratch):
 
     def test_standard_input_is_answered_as_it_is_read(self):
         # As a co-process: each answer arrives before the next question is
-        # written, on a pipe with --line-buffered and without.
+        # written, on a pipe with --line-buffered and without, from tables
+        # of one column and of several; a line ended by CR alone is
+        # answered before the byte after it comes.
         self.table("ramp.csv", RAMP)
-        for extra in (["--line-buffered"], []):
-            with self.subTest(extra=extra):
-                child = subprocess.Popen([EVAL, "--quiet", *extra, "ramp.csv"], cwd=self.dir,
+        self.table("atm.csv", ATM)
+        several = ["--columns", "alt,T,p", "atm.csv", "--name", "b", "atm.csv"]
+        # arguments, questions each with its answer
+        cases = [
+            (["--line-buffered", "ramp.csv"], [(b"0.5\n", b"ramp, 0.5, 5\n"), (b"3\n", b"ramp, 3, 30\n")]),
+            (["ramp.csv"], [(b"0.5\n", b"ramp, 0.5, 5\n"), (b"3\n", b"ramp, 3, 30\n")]),
+            (["--line-buffered", *several], [(b"1\n", b"atm, 1, 15, 200\nb, 1, 15, 200\n"),
+                                             (b"3\n", b"atm, 3, 10, 400\nb, 3, 10, 400\n")]),
+            (several, [(b"1\n", b"atm, 1, 15, 200\nb, 1, 15, 200\n")]),
+            (["--line-buffered", "ramp.csv"], [(b"0.5\r", b"ramp, 0.5, 5\n"), (b"\n3\r", b"ramp, 3, 30\n")]),
+            (["ramp.csv"], [(b"0.5\r", b"ramp, 0.5, 5\n"), (b"\n# c\r\n3\r", b"ramp, 3, 30\n")]),
+        ]
+        for args, dialogue in cases:
+            with self.subTest(args=args, dialogue=dialogue):
+                child = subprocess.Popen([EVAL, "--quiet", *args], cwd=self.dir,
                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE)
                 try:
-                    for v, want in (("0.5", b"ramp, 0.5, 5\n"), ("3", b"ramp, 3, 30\n")):
-                        child.stdin.write(v.encode() + b"\n")
+                    for question, want in dialogue:
+                        child.stdin.write(question)
                         child.stdin.flush()
-                        ready, _, _ = select.select([child.stdout], [], [], 10)
-                        self.assertTrue(ready, f"no answer to {v} while standard input is open")
-                        self.assertEqual(child.stdout.readline(), want)
+                        got = b""
+                        while len(got) < len(want):
+                            ready, _, _ = select.select([child.stdout], [], [], 10)
+                            self.assertTrue(ready, f"no answer to {question} while standard input is open")
+                            got += os.read(child.stdout.fileno(), 4096)
+                        self.assertEqual(got, want)
                 finally:
                     child.stdin.close()
                     child.wait(timeout=60)
                 self.assertEqual(child.returncode, 0)
                 child.stdout.close()
                 child.stderr.close()
+
+    def test_standard_input_in_blocks_reads_as_line_by_line(self):
+        # Standard input is answered a block of abscissae at a time: across
+        # the blocks' ends, with comments and blank lines between them, the
+        # output is byte for byte what each abscissa answered on its own
+        # gives (--line-buffered), and what --at gives, table by table; a
+        # bad line stops after the answers of every line before it.
+        self.table("ramp.csv", RAMP)
+        self.table("atm.csv", ATM)
+        rng = random.Random(29)
+        values = [repr(rng.uniform(-1, 5)) for _ in range(10_000)]
+        lines = [v if k % 997 else f"# {k}\n\n{v}" for k, v in enumerate(values)]
+        stdin = "\n".join(lines) + "\n"
+        at = [arg for k in range(0, len(values), 2000) for arg in ("--at", ",".join(values[k:k + 2000]))]
+        for tables in (["ramp.csv", "--name", "up", "ramp.csv"],
+                       ["--columns", "alt,T,p", "atm.csv", "--name", "b", "atm.csv"]):
+            with self.subTest(tables=tables):
+                blocks = self.run_eval("-q", *tables, stdin=stdin)
+                self.assertExit(blocks, 0)
+                each = self.run_eval("-q", "--line-buffered", *tables, stdin=stdin)
+                self.assertExit(each, 0)
+                self.assertEqual(blocks.stdout, each.stdout)
+                listed = self.run_eval("-q", *tables, *at).stdout.splitlines(keepends=True)
+                n = len(values)
+                self.assertEqual(blocks.stdout, "".join(a + b for a, b in zip(listed[:n], listed[n:])))
+                bad = self.run_eval("-q", *tables, stdin=stdin + "0x\n")
+                self.assertExit(bad, 1, f"stdin:{stdin.count(chr(10)) + 1}: not a number: '0x'")
+                self.assertEqual(bad.stdout, blocks.stdout)
 
     def test_standard_input_every_table_per_abscissa(self):
         self.table("ramp.csv", RAMP)
@@ -882,6 +1094,40 @@ class plot(Scratch):
         xs, _ = self.tick_labels(panels[0])
         self.assertEqual((float(xs[0]), float(xs[-1])), (0, 20))
 
+    def test_columns_in_one_panel_with_a_key(self):
+        # A table of several columns: one panel, a curve a column in a
+        # colour of its own under a key of the columns' names (numbers where
+        # the file has none), every column's points and values asked for.
+        self.table("atm.csv", ATM)
+        self.table("noh.csv", "0,1,2\n1,2,3\n2,4,4\n")
+        root = self.plot("--columns", "1,2,3", "atm.csv", "noh.csv", "--at", "-1,1,5")
+        panels = root.findall(f"{SVG}g[@class='panel']")
+        # title, key, axis titles, points
+        want = [("table 1: atm (3 points)", ["T", "p"], "alt", 6),
+                ("table 2: noh (3 points)", ["column 2", "column 3"], "x", 6)]
+        self.assertEqual(len(panels), len(want))
+        for panel, (title, names, xtitle, points) in zip(panels, want):
+            with self.subTest(title=title):
+                self.assertEqual(panel.find(f"{SVG}text[@class='title']").text, title)
+                key = panel.find(f"{SVG}g[@class='key']")
+                self.assertEqual([t.text for t in key.iter(SVG + "text")], names)
+                samples = [l.get("stroke") for l in key.iter(SVG + "line")]
+                curves = [g.get("stroke") for g in panel.iter(SVG + "g") if g.get("clip-path")]
+                self.assertEqual(curves, samples)
+                self.assertEqual(len(set(curves)), len(names))
+                titles = [t.text for t in panel.iter(SVG + "text") if t.get("class") == "axis-title"]
+                self.assertEqual(titles, [xtitle, "y"])
+                self.assertEqual(len([c for c in panel.iter(SVG + "circle") if c.get("class") == "point"]),
+                                 points)
+                self.assertEqual(len([p for p in panel.iter(SVG + "path") if p.get("class") == "value"]),
+                                 3 * len(names))
+                # The key between the heading and the plot area.
+                top = float(panel.find(f".//{SVG}line[@class='y-axis']").get("y1"))
+                heading = float(panel.find(f"{SVG}text[@class='title']").get("y"))
+                for t in key.iter(SVG + "text"):
+                    self.assertLess(heading, float(t.get("y")))
+                    self.assertLess(float(t.get("y")) + 8, top)
+
     def test_thirty_tables_overlaid_in_thirty_colours(self):
         names = [self.table(f"t{k}.csv", f"0,{k}\n1,{2 * k}\n") for k in range(30)]
         root = self.plot(*names, "--plot-overlay")
@@ -1046,6 +1292,10 @@ class text(Scratch):
         (["ramp.csv", "--at", "1", "--plot", "密度.csv"], 2, ["Try 'zantrix-eval --help'."],
          ["密度.csv"]),
         (["--lib", "Bibliothek Ω/" + LIBRARY, "ramp.csv", "--at", "2"], 0, ["ramp, 2, 20"], []),
+        # A table of several columns, named beyond ASCII.
+        (["--columns", "x,Höhe,Dichte ρ", "Säulen.csv", "--at", "1"], 0,
+         ["# table 1: Säulen (2 points from Säulen.csv; columns Höhe, Dichte ρ)", "Säulen, 1, 10, 20"],
+         []),
     ]
 
     def setUp(self):
@@ -1055,7 +1305,8 @@ class text(Scratch):
     def make_files(self, top):
         """The cases' files, in `top`."""
         for name, content in (("ramp.csv", RAMP), ("密度.csv", RAMP), ("Ωmega.csv", "0,0\n1,10\n"),
-                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP)):
+                              ("Omega.csv", "0,0\n1,99\n"), ("Ordner äΩ/данные.csv", RAMP),
+                              ("Säulen.csv", "x,Höhe,Dichte ρ\n0,0,0\n2,20,40\n")):
             os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
             with open(os.path.join(top, name), "w", encoding="utf-8") as f:
                 f.write(content)

@@ -9,8 +9,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 
 namespace {
 
@@ -63,6 +64,34 @@ TEST(TableReader, RefusesThePointBeyondTheLimit) {
         EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error);
         if (r.ok) {
             EXPECT_EQ(r.table.x.size(), 3u);
+        }
+    }
+}
+
+TEST(TableReader, CountsTheOrdinatesOfSeveralColumnsAgainstTheLimit) {
+    // Points times columns within the limit: 2 points of 3 columns in 6.
+    struct row {
+        const char* text;
+        const char* error; // "" when the table is read
+    };
+    const row cases[] = {
+        {"0,1,2,3\n1,4,5,6\n", ""},
+        {"0,1,2,3\n1,4,5,6\n2,7,8,9\n",
+         "t.csv:3: more than 2 points of 3 columns, the most a table can hold (6 ordinates)"},
+    };
+    csvformat format;
+    format.max_points = 6;
+    format.columns_given = true;
+    format.y = {{2, {}}, {3, {}}, {4, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const readresult r = read_text(c.text, format);
+        EXPECT_EQ(r.ok, *c.error == '\0') << r.error;
+        EXPECT_EQ(r.error, c.error);
+        if (r.ok) {
+            // Column after column, as the library takes them.
+            EXPECT_EQ(std::vector<double>(r.table.y.begin(), r.table.y.end()),
+                      (std::vector<double>{1, 4, 2, 5, 3, 6}));
         }
     }
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 using namespace zantrixtest;
 
 namespace {

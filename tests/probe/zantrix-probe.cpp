@@ -40,7 +40,7 @@
 #include <sys/resource.h>
 #endif
 
-using namespace zantrixhost;
+using namespace zantrixcli;
 using namespace zantrixtest;
 
 namespace {

@@ -14,7 +14,7 @@
 namespace zantrixtest {
 
 inline std::string library_path() {
-    return program_dir() + "/" + zantrixhost::library_file_name();
+    return program_dir() + "/" + zantrixcli::library_file_name();
 }
 
 #if defined(_WIN32)
@@ -36,13 +36,13 @@ inline childresult probe(std::vector<std::string> args, console mode = console::
 // A freshly loaded library for every test.
 class Exports : public ::testing::Test {
   protected:
-    zantrixhost::library lib;
+    zantrixcli::library lib;
 
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(zantrixhost::load(library_path(), lib, error)) << error;
+        ASSERT_TRUE(zantrixcli::load(library_path(), lib, error)) << error;
     }
-    void TearDown() override { zantrixhost::unload(lib); }
+    void TearDown() override { zantrixcli::unload(lib); }
 
     int32_t add(const std::string& name, std::vector<double> x, std::vector<double> y) {
         const auto n = static_cast<int32_t>(x.size());
