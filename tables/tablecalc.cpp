@@ -11,21 +11,6 @@ namespace zantrix {
 
 namespace {
 
-// v, made quiet if it is a signalling NaN (its payload kept). A one-point
-// table's result is its ordinate, not arithmetic's, and a 32-bit x87 return
-// would quieten it in yTable but not in yTableArray: quiet here, it is the
-// same bits from every build and export.
-double quieted(double v) {
-    constexpr uint64_t exponent = 0x7FF0000000000000;
-    constexpr uint64_t quiet = 0x0008000000000000;
-    const uint64_t b = loadbits(&v);
-    if ((b & exponent) != exponent || (b & ~(exponent | 0x8000000000000000)) == 0) return v;
-    const uint64_t q = b | quiet;
-    double r;
-    std::memcpy(&r, &q, sizeof r);
-    return r;
-}
-
 // A number that denotes no table: every element of the output becomes
 // +0.0, column by column, whatever the output's width.
 void zerofill(const outputview& out) {
@@ -102,11 +87,15 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
     if (m < 1) return;
 
     if (nx < 2) {
-        // No interval: a single point is constant, no point is zero.
+        // No interval: a single point is constant, no point is zero. The
+        // lone ordinate is a result, not arithmetic's, so a signalling NaN is
+        // quietened here as the arithmetic would: a 32-bit x87 return would
+        // quieten it in yTable but not in yTableArray.
         for (int32_t k = 0; k < rows; ++k) {
             double* row = at(out.base, offset(out.dim[0], k));
             for (int32_t j = 0; j < m; ++j)
-                storedouble(at(row, offset(out.dim[1], j)), nx == 1 ? quieted(y[int64_t{j}]) : 0.0);
+                storedouble(at(row, offset(out.dim[1], j)),
+                            nx == 1 ? quietnan(y[int64_t{j}]) : 0.0);
         }
         return;
     }

@@ -119,7 +119,10 @@ inline bool ordered(const double* v) {
 // interval (nothing compares >= NaN): the two bounds above. A NaN v fails
 // the first test and is searched. The lerp's difference of abscissae and
 // of ordinates are those tablelerp computes, computed once an interval
-// under the same modes: the same bits.
+// under the same modes: the same bits. A result that is NaN is made again
+// by nanlerp from the interval's points, as tablelerp's is: one by one
+// (keptvalue), or a block's that a packed lerp gave again by tablelerp
+// (renan).
 struct keptinterval {
     size_t hi;
     double lower, upper;
@@ -158,6 +161,29 @@ struct keptinterval {
         return valuepair{y0, y0} + t * valuepair{dy, dy};
     }
 };
+
+// kept.lerp(v), with a NaN made by the rule (tablelerp.h).
+inline double keptvalue(const keptinterval& kept, const double* x, const double* y, double v) {
+    const double r = kept.lerp(v);
+    if (r != r) [[unlikely]]
+        return nanlerp(x, y, kept.hi, v);
+    return r;
+}
+
+// Whether either lane is NaN.
+inline bool anynan(lanepair nans) {
+    return (nans[0] | nans[1]) != 0;
+}
+
+// The results of n abscissae v[] into out[], each on its own interval:
+// for a block of which one or more results came out NaN by the packed
+// lerp, whose NaN the rule makes again (tablelerp.h).
+template <class Search>
+[[gnu::cold, gnu::noinline]] void renan(Search search, const double* x, const double* y,
+                                        const double* v, int32_t n, double* out) {
+    for (int32_t k = 0; k < n; ++k)
+        storedouble(out + k, tablelerp(x, y, search(v[k]), v[k]));
+}
 
 // True when every abscissa of a block holds in `kept`, as holds() says.
 inline bool allhold(const keptinterval& kept, const double* v) {
@@ -219,8 +245,14 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             double spare[sweepblock];
             double* const to = count == sweepblock ? r : spare;
             if (allhold(kept, v)) {
-                for (int32_t k = 0; k < sweepblock; k += 2)
-                    storepair(to + k, kept.lerp(loadpair(v + k)));
+                lanepair nans = {0, 0};
+                for (int32_t k = 0; k < sweepblock; k += 2) {
+                    const valuepair p = kept.lerp(loadpair(v + k));
+                    nans |= p != p;
+                    storepair(to + k, p);
+                }
+                if (anynan(nans)) [[unlikely]]
+                    renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 continue;
             }
@@ -231,9 +263,12 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                 // neighbour in the run's direction, else a search.
                 const bool up = !(v[count - 1] < v[0]);
                 int32_t misses = 0;
+                lanepair nans = {0, 0};
                 for (int32_t k = 0; k < sweepblock; k += 2) {
                     if (kept.holdsboth(loadpair(v + k))) [[likely]] {
-                        storepair(to + k, kept.lerp(loadpair(v + k)));
+                        const valuepair p = kept.lerp(loadpair(v + k));
+                        nans |= p != p;
+                        storepair(to + k, p);
                         continue;
                     }
                     for (int32_t j = k; j < k + 2; ++j) {
@@ -248,9 +283,11 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                             }
                             if (!found) kept.set(x, y, top, search(vj));
                         }
-                        storedouble(to + j, kept.lerp(vj));
+                        storedouble(to + j, keptvalue(kept, x, y, vj));
                     }
                 }
+                if (anynan(nans)) [[unlikely]]
+                    renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 dense = misses * 4 <= count;
                 continue;
