@@ -49,6 +49,26 @@ inline bool rising(const double* x, int32_t from, int32_t to) {
     return ordered;
 }
 
+// Whether some a[k] - a[k - 1], k in [from, to), is NaN: a NaN among
+// a[from - 1 .. to - 1], or the same infinity twice in a row. On such a
+// difference of abscissae or ordinates an interval's lerp can meet two NaNs
+// in one operation (tablelerp.h). Two at a time, like rising, with no early
+// exit.
+inline bool nanprone(const double* a, int32_t from, int32_t to) {
+    lanepair nan = {0, 0};
+    int32_t k = from;
+    for (; k + 1 < to; k += 2) {
+        const valuepair d = loadpair(a + k) - loadpair(a + k - 1);
+        nan |= d != d;
+    }
+    bool prone = (nan[0] | nan[1]) != 0;
+    for (; k < to; ++k) {
+        const double d = a[k] - a[k - 1];
+        prone |= d != d;
+    }
+    return prone;
+}
+
 // True when bisection over x(2..nx-1) gives the scan's result. Tables of
 // fewer than three points have no comparisons at all and count as ordered.
 // Every interior value takes part in a comparison x(k-1) <= x(k), which NaN

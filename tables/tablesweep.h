@@ -119,9 +119,9 @@ inline bool ordered(const double* v) {
 // interval (nothing compares >= NaN): the two bounds above. A NaN v fails
 // the first test and is searched. The lerp's difference of abscissae and
 // of ordinates are those tablelerp computes, computed once an interval
-// under the same modes: the same bits. A result that is NaN is made again
-// by nanlerp from the interval's points, as tablelerp's is: one by one
-// (keptvalue), or a block's that a packed lerp gave again by tablelerp
+// under the same modes: the same bits. On a checked table (tablelerp.h) a
+// result that is NaN is made again by the rule, as tablelerp's is: one by
+// one (keptvalue), or a block's by tablelerp once a packed lerp gave one
 // (renan).
 struct keptinterval {
     size_t hi;
@@ -162,11 +162,14 @@ struct keptinterval {
     }
 };
 
-// kept.lerp(v), with a NaN made by the rule (tablelerp.h).
+// kept.lerp(v), with a NaN made by the rule when checked (tablelerp.h).
+template <bool checked>
 inline double keptvalue(const keptinterval& kept, const double* x, const double* y, double v) {
     const double r = kept.lerp(v);
-    if (r != r) [[unlikely]]
-        return nanlerp(x, y, kept.hi, v);
+    if constexpr (checked) {
+        if (r != r) [[unlikely]]
+            return nanlerp(x, y, kept.hi, v);
+    }
     return r;
 }
 
@@ -182,7 +185,7 @@ template <class Search>
 [[gnu::cold, gnu::noinline]] void renan(Search search, const double* x, const double* y,
                                         const double* v, int32_t n, double* out) {
     for (int32_t k = 0; k < n; ++k)
-        storedouble(out + k, tablelerp(x, y, search(v[k]), v[k]));
+        storedouble(out + k, tablelerp<true>(x, y, search(v[k]), v[k]));
 }
 
 // True when every abscissa of a block holds in `kept`, as holds() says.
@@ -209,7 +212,7 @@ inline bool allhold(const keptinterval& kept, const double* v) {
 // interval more than a quarter of the time makes the next ones search each
 // abscissa, like random ones; those go back to keeping the interval once a
 // block spans few intervals again.
-template <searchkind kind, class Search>
+template <searchkind kind, bool checked, class Search>
 void tablesweep(const tablerecord& t, Search search, const double* x, const double* y,
                 const double* in, double* res, int32_t rows) {
     const size_t top = static_cast<size_t>(t.nx) - 1; // the last interval's hi
@@ -235,7 +238,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             // Nothing to keep: the scan's table may not be ordered, and one
             // interval needs no search.
             for (int32_t k = 0; k < count; ++k)
-                storedouble(r + k, tablelerp(x, y, search(v[k]), v[k]));
+                storedouble(r + k, tablelerp<checked>(x, y, search(v[k]), v[k]));
         } else {
             // A block that lies in the kept interval whole, as most of a
             // dense run's blocks do (and, on a small table, many others),
@@ -248,10 +251,10 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                 lanepair nans = {0, 0};
                 for (int32_t k = 0; k < sweepblock; k += 2) {
                     const valuepair p = kept.lerp(loadpair(v + k));
-                    nans |= p != p;
+                    if constexpr (checked) nans |= p != p;
                     storepair(to + k, p);
                 }
-                if (anynan(nans)) [[unlikely]]
+                if (checked && anynan(nans)) [[unlikely]]
                     renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 continue;
@@ -267,7 +270,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                 for (int32_t k = 0; k < sweepblock; k += 2) {
                     if (kept.holdsboth(loadpair(v + k))) [[likely]] {
                         const valuepair p = kept.lerp(loadpair(v + k));
-                        nans |= p != p;
+                        if constexpr (checked) nans |= p != p;
                         storepair(to + k, p);
                         continue;
                     }
@@ -283,10 +286,10 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                             }
                             if (!found) kept.set(x, y, top, search(vj));
                         }
-                        storedouble(to + j, keptvalue(kept, x, y, vj));
+                        storedouble(to + j, keptvalue<checked>(kept, x, y, vj));
                     }
                 }
-                if (anynan(nans)) [[unlikely]]
+                if (checked && anynan(nans)) [[unlikely]]
                     renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 dense = misses * 4 <= count;
@@ -309,7 +312,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             for (; k < count; ++k)
                 h[k] = search(v[k]);
             for (k = 0; k < count; ++k)
-                storedouble(r + k, tablelerp(x, y, h[k], v[k]));
+                storedouble(r + k, tablelerp<checked>(x, y, h[k], v[k]));
             kept.set(x, y, top, h[count - 1]);
             if (run) {
                 const size_t span = h[count - 1] > h[0] ? h[count - 1] - h[0] : h[0] - h[count - 1];

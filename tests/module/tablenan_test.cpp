@@ -5,8 +5,11 @@
 // nancases.h and on those cases grown to tables of each kind.
 #include "fixture.h"
 #include "nancases.h"
+#include "tablelerp.h"
 #include "tablevalue.h"
+#include "values.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace zantrixtest {
@@ -136,6 +139,46 @@ TEST_F(TableNan, SeveralColumnsAndStridedRows) {
                           bits(reference_value(c.x.data(), third.data(), nx, 0, v)))
                     << c.what << ", column 3";
             }
+        }
+    }
+}
+
+TEST_F(TableNan, OnlyTablesWhereTwoNaNsCanMeetAreChecked) {
+    // Two NaNs can meet only on an interval whose difference of abscissae
+    // or of ordinates is NaN: a NaN point or the same infinity twice. Such
+    // a point anywhere in a long table (at the ends, and on both sides of
+    // the blocks the copy checks), in either array or a later column, makes
+    // the table checked; infinities that differ, and no NaN, do not.
+    constexpr int32_t n = 10000;
+    std::vector<double> x(n), y(n);
+    for (int32_t k = 0; k < n; ++k)
+        x[static_cast<size_t>(k)] = k, y[static_cast<size_t>(k)] = std::sin(k * 0.1);
+    const double hole = std::bit_cast<double>(uint64_t{0x7FF8000000000005});
+    const auto checked = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        clear_registry();
+        EXPECT_EQ(register_columns("t", a, {y, b}), 1);
+        return tableregistry[0].nanchecked;
+    };
+    EXPECT_EQ(checked(x, y), !hardwarenan) << "finite";
+    std::vector<double> ends = x;
+    ends.front() = -inf, ends.back() = inf;
+    std::vector<double> signs = y;
+    signs[0] = inf, signs[1] = -inf, signs[2] = inf;
+    EXPECT_EQ(checked(ends, signs), !hardwarenan) << "infinities that differ";
+    for (const int32_t at : {0, 1, 2, 4094, 4095, 4096, 4097, 8192, n - 2, n - 1}) {
+        const auto i = static_cast<size_t>(at);
+        std::vector<double> a = x, b = y;
+        a[i] = hole;
+        EXPECT_TRUE(checked(a, y)) << "NaN abscissa " << at;
+        b[i] = hole;
+        EXPECT_TRUE(checked(x, b)) << "NaN ordinate " << at;
+        if (at == 0) continue;
+        a = ends, b = y;
+        for (const double infinity : {-inf, inf}) {
+            a[i - 1] = a[i] = infinity;
+            EXPECT_TRUE(checked(a, y)) << "an infinite abscissa twice at " << at;
+            b[i - 1] = b[i] = infinity;
+            EXPECT_TRUE(checked(x, b)) << "an infinite ordinate twice at " << at;
         }
     }
 }

@@ -84,6 +84,10 @@ inline std::vector<nancase> nancases() {
         {"NaN ordinates and abscissa: the abscissa's", {0, 1}, {B, C}, qa, qa},
         {"signalling y(i) against quiet y(i-1)", {0, 1}, {B, SA}, b(0.5), qa},
         {"NaN abscissa inside a table with a NaN abscissa", {0, B, 2}, {1, 2, 3}, qa, qa},
+        // An infinity twice in a row: a NaN difference from no NaN point.
+        {"NaN abscissa against inf - inf in x (quotient)", {inf, inf}, {0, 10}, qa, qa},
+        {"NaN abscissa against inf - inf in y (product)", {0, 1}, {inf, inf}, qa, qa},
+        {"inf - inf in y at t = 0.5", {0, 1}, {-inf, -inf}, b(0.5), dflt},
         // Operations without a value give the default NaN, and pass it on
         // like any first operand.
         {"zero-width interval at its abscissa", {1, 1}, {5, 7}, b(1), dflt},
