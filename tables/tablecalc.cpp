@@ -5,8 +5,6 @@
 #include "tableregistry.h"
 #include "tablesweep.h"
 
-#include <cstring>
-
 namespace zantrix {
 
 namespace {

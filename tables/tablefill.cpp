@@ -24,47 +24,54 @@ void copydoubles(double* dest, const double* source, arraydim along, int32_t n) 
     }
 }
 
-constexpr int32_t copyblock = 4096; // doubles: 32 KiB
-
-// A contiguous array, copied as copydoubles does, and whether it is
-// nanprone: in blocks, each checked while it is still in the cache, so that
-// the check adds no pass over memory. `each` is also handed every block,
-// with the range of differences in it.
-template <class Each>
-bool copyprone(double* dest, const double* source, arraydim along, int32_t n, Each each) {
-    if (along.stride != static_cast<int32_t>(sizeof(double))) {
-        copydoubles(dest, source, along, n);
-        each(1, n);
-        return nanprone(dest, 1, n);
+// The abscissae, copied as copydoubles does, and whether they are
+// searchable(). A contiguous source goes in blocks, each compared while it
+// is still in the cache, so that the comparisons add no pass over memory.
+bool copyabscissae(double* dest, const vectorview& xs, int32_t nx) {
+    if (xs.dim[0].stride != static_cast<int32_t>(sizeof(double)) || nx <= 3) {
+        copydoubles(dest, xs.base, xs.dim[0], nx);
+        return searchable(dest, nx);
     }
-    bool prone = false;
-    for (int32_t from = 0; from < n; from += copyblock) {
-        const int32_t to = n - from > copyblock ? from + copyblock : n;
-        std::memcpy(dest + from, source + from, static_cast<size_t>(to - from) * sizeof(double));
-        // Differences k in this block, a[k - 1] maybe the last of the one
-        // before.
-        const int32_t first = from > 1 ? from : 1;
-        each(first, to);
-        prone |= nanprone(dest, first, to);
+    constexpr int32_t block = 4096; // 32 KiB
+    bool ordered = true;
+    for (int32_t from = 0; from < nx; from += block) {
+        const int32_t to = nx - from > block ? from + block : nx;
+        std::memcpy(dest + from, xs.base + from, static_cast<size_t>(to - from) * sizeof(double));
+        // Comparisons k in this block's part of 2..nx-2; x[k - 1] may be
+        // the last of the block before.
+        ordered &= rising(dest, from > 2 ? from : 2, to < nx - 1 ? to : nx - 1);
     }
-    return prone;
+    return ordered;
 }
 
-// The abscissae, copied as copydoubles does, and whether they are
-// searchable() (`ordered`) and nanprone.
-bool copyabscissae(double* dest, const vectorview& xs, int32_t nx, bool& ordered) {
-    if (nx <= 3) {
-        copydoubles(dest, xs.base, xs.dim[0], nx);
-        ordered = searchable(dest, nx);
-        return nanprone(dest, 1, nx);
+// Whether the abscissae are nanprone. Those of an ordered table (nx >= 4)
+// have a NaN-free, non-decreasing interior, where one infinity twice in a
+// row can only open (-inf) or close (+inf) it: the two differences at each
+// end tell. Those of any other are taken as prone without a look: their
+// scan costs far more than the check of a result.
+bool proneabscissae(const double* x, int32_t nx, bool ordered) {
+    if (nx <= 3) return nanprone(x, 1, nx);
+    if (!ordered) return true;
+    return nanprone(x, 1, 3) || nanprone(x, nx - 2, nx);
+}
+
+// An ordinate column, copied as copydoubles does, and whether it is
+// nanprone. A contiguous source goes in blocks, each looked at while it is
+// still in the cache for a value that is not finite (none, in most
+// tables); only then are its differences worked out.
+bool copyordinates(double* dest, const double* source, arraydim along, int32_t n) {
+    if (along.stride != static_cast<int32_t>(sizeof(double))) {
+        copydoubles(dest, source, along, n);
+        return nanprone(dest, 1, n);
     }
-    bool rises = true;
-    const bool prone = copyprone(dest, xs.base, xs.dim[0], nx, [&](int32_t from, int32_t to) {
-        // Comparisons k in 2..nx-2 of this block.
-        rises &= rising(dest, from > 2 ? from : 2, to < nx - 1 ? to : nx - 1);
-    });
-    ordered = rises;
-    return prone;
+    constexpr int32_t block = 4096; // 32 KiB
+    bool finite = true;
+    for (int32_t from = 0; from < n; from += block) {
+        const int32_t to = n - from > block ? from + block : n;
+        std::memcpy(dest + from, source + from, static_cast<size_t>(to - from) * sizeof(double));
+        finite &= allfinite(dest + from, to - from);
+    }
+    return !finite && nanprone(dest, 1, n);
 }
 
 // The fastest search for an ordered table, with what it needs.
@@ -110,8 +117,8 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     // source first. Copies move bit patterns, never values; contiguous
     // sources go in blocks. The search is chosen before the ordinates
     // arrive, while the abscissae are still in the cache.
-    bool ordered = false;
-    bool prone = copyabscissae(rec.x, xs, nx, ordered);
+    const bool ordered = copyabscissae(rec.x, xs, nx);
+    bool prone = proneabscissae(rec.x, nx, ordered);
     if (ny < 1 || !ordered)
         rec.search = searchkind::scan;
     else if (nx >= 3)
@@ -119,8 +126,8 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     else
         rec.search = nx == 2 ? searchkind::single : searchkind::scan;
     for (int32_t j = 0; j < ny; ++j)
-        prone |= copyprone(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0],
-                           nx, [](int32_t, int32_t) {});
+        prone |= copyordinates(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)),
+                               ys.dim[0], nx);
     // Whether NaN results need the rule's check (tablelerp.h).
     rec.nanchecked = prone || !hardwarenan;
     // Last, with release ordering: an evaluation that loads it (acquire)

@@ -149,7 +149,7 @@ TEST_F(TableNan, OnlyTablesWhereTwoNaNsCanMeetAreChecked) {
     // a point anywhere in a long table (at the ends, and on both sides of
     // the blocks the copy checks), in either array or a later column, makes
     // the table checked; infinities that differ, and no NaN, do not.
-    constexpr int32_t n = 10000;
+    constexpr int32_t n = 10001; // blocks of 4096 and a tail beyond eights
     std::vector<double> x(n), y(n);
     for (int32_t k = 0; k < n; ++k)
         x[static_cast<size_t>(k)] = k, y[static_cast<size_t>(k)] = std::sin(k * 0.1);
@@ -165,6 +165,19 @@ TEST_F(TableNan, OnlyTablesWhereTwoNaNsCanMeetAreChecked) {
     std::vector<double> signs = y;
     signs[0] = inf, signs[1] = -inf, signs[2] = inf;
     EXPECT_EQ(checked(ends, signs), !hardwarenan) << "infinities that differ";
+    // An ordered table's interior can hold one infinity twice only where
+    // it opens or closes.
+    for (const int32_t run : {2, 3, 50}) {
+        std::vector<double> a = x;
+        std::fill(a.begin() + 1, a.begin() + 1 + run, -inf);
+        EXPECT_TRUE(checked(a, y)) << "-inf " << run << " times after x(1)";
+        a = x;
+        std::fill(a.end() - 1 - run, a.end() - 1, inf);
+        EXPECT_TRUE(checked(a, y)) << "+inf " << run << " times before x(n)";
+    }
+    std::vector<double> once = x;
+    once[1] = -inf, once[n - 2] = inf;
+    EXPECT_EQ(checked(once, y), !hardwarenan) << "infinite ends of the interior";
     for (const int32_t at : {0, 1, 2, 4094, 4095, 4096, 4097, 8192, n - 2, n - 1}) {
         const auto i = static_cast<size_t>(at);
         std::vector<double> a = x, b = y;
