@@ -91,12 +91,13 @@
  *            count, hold the table's columns 1..m at every x[k], each
  *            element exactly what yTableArray (and yTable) give on a table
  *            of that column alone, registered with the same abscissae, bit
- *            for bit (a NaN as Results below says), under the same
- *            floating-point modes. Further columns of y are left as they
- *            were; a table with fewer columns writes fewer. 0 when number is
- *            NULL or names no registered table: then every one of the
- *            count * columns elements of y is +0.0. A count or columns of 0
- *            or less writes nothing and returns 0.
+ *            for bit, NaN payloads included (each NaN by the rule under
+ *            Results below), under the same floating-point modes. Further
+ *            columns of y are left as they were; a table with fewer columns
+ *            writes fewer. 0 when number is NULL or names no registered
+ *            table: then every one of the count * columns elements of y is
+ *            +0.0. A count or columns of 0 or less writes nothing and
+ *            returns 0.
  *   x may be the first column of y itself (y == x: column 1 replaces the
  *   abscissae); any other overlap gives unspecified results. It takes no
  *   lock and obtains no storage: one search per abscissa serves all the

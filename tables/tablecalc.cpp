@@ -94,8 +94,7 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
         for (int32_t k = 0; k < rows; ++k) {
             double* row = at(out.base, offset(out.dim[0], k));
             for (int32_t j = 0; j < m; ++j)
-                storedouble(at(row, offset(out.dim[1], j)),
-                            nx == 1 ? quietnan(y[int64_t{j}]) : 0.0);
+                storedouble(at(row, offset(out.dim[1], j)), nx == 1 ? quieted(y[int64_t{j}]) : 0.0);
         }
         return;
     }

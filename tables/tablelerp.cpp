@@ -1,5 +1,11 @@
 #include "tablelerp.h"
 
+#include "arrayview.h"
+#include "tablequiet.h"
+
+#include <cstdint>
+#include <cstring>
+
 namespace zantrix {
 
 namespace {
@@ -17,8 +23,8 @@ bool isnan(double v) {
 // operation without a value) becomes the default NaN whatever the
 // hardware's.
 template <class Op> double ruled(double a, double b, Op op) {
-    if (isnan(a)) return quietnan(a);
-    if (isnan(b)) return quietnan(b);
+    if (isnan(a)) return quieted(a);
+    if (isnan(b)) return quieted(b);
     const double r = op(a, b);
     if (!isnan(r)) return r;
     double d;

@@ -1,7 +1,7 @@
 // The exact lerp on an interval found by a search of tablesearch.h. Every
-// evaluation path (tablecalc, the quick path of tablevalue, the sweep)
-// takes its results from here or from the same arithmetic checked the same
-// way, so they cannot differ in a single bit.
+// evaluation path (tablecalc, the quick path of tablevalue, the sweep,
+// tablecolumns) takes its results from here or from the same arithmetic
+// checked the same way, so they cannot differ in a single bit.
 //
 // NaN results follow one rule (zantrix.h): the operations in the order
 // d1 = v - x(i-1), d2 = x(i) - x(i-1), t = d1 / d2, dy = y(i) - y(i-1),
@@ -23,25 +23,9 @@
 // needs no check at all. Off x86 every table is checked.
 #pragma once
 
-#include "arrayview.h"
-
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 namespace zantrix {
-
-// v with its quiet bit set if it is a NaN (sign and payload kept), else v.
-inline double quietnan(double v) {
-    constexpr uint64_t exponent = 0x7FF0000000000000;
-    constexpr uint64_t quiet = 0x0008000000000000;
-    const uint64_t b = loadbits(&v);
-    if ((b & exponent) != exponent || (b & ~(exponent | 0x8000000000000000)) == 0) return v;
-    const uint64_t q = b | quiet;
-    double r;
-    std::memcpy(&r, &q, sizeof r);
-    return r;
-}
 
 // The lerp's value on the interval from x(hi-1) to x(hi) by the rule,
 // with every NaN decided operand by operand; the same as tablelerp where
