@@ -40,11 +40,11 @@
 // denote no table must give +0.0 exactly); every yTableArray result
 // element by element with yTable's and the reference's, and its count
 // (0 for a number that denotes no table or a count of 0 or less); every
-// yTableColumns element with the reference's for its column, the columns
-// beyond the table's untouched, all of them +0.0 for a number that
-// denotes no table, nothing written for a count or column count of 0 or
-// less. NewTable and NewTableColumns must hand the caller's MXCSR back as
-// they found it.
+// yTableColumns element with the reference's for its column, bit for bit
+// (NaN payloads included, as everywhere here), the columns beyond the
+// table's untouched, all of them +0.0 for a number that denotes no table,
+// nothing written for a count or column count of 0 or less. NewTable and
+// NewTableColumns must hand the caller's MXCSR back as they found it.
 #include "fuzzinput.h"
 #include "registry.h"
 #include "storage.h"

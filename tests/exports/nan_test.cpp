@@ -1,28 +1,43 @@
 // NaN results through the exports, bit for bit: the cases of nancases.h
 // and the same cases grown to tables of every kind of search, through
-// yTable and through yTableArray in every order (apart and in place),
-// against the oracle and the case's own bits. Every build must give the
-// same: gcc's and clang's, 32-bit and 64-bit, Windows and Linux, natively
-// and under an emulator.
+// yTable and through yTableArray in every order (apart and in place), and
+// through yTableColumns beside a plain column, against the oracle and the
+// case's own bits. Every build must give the same: gcc's and clang's,
+// 32-bit and 64-bit, Windows and Linux, natively and under an emulator.
 #include "harness.h"
 #include "nancases.h"
 
-#include <sstream>
-
 namespace zantrixtest {
 namespace {
-
-std::string hex(uint64_t b) {
-    std::ostringstream s;
-    s << std::hex << b;
-    return s.str();
-}
 
 class Nans : public Exports {
   protected:
     void SetUp() override {
         Exports::SetUp();
         ASSERT_NE(lib.ytablearray, nullptr) << "yTableArray is not exported";
+        ASSERT_NE(lib.ytablecolumns, nullptr) << "yTableColumns is not exported";
+    }
+
+    // The case's table beside a plain column (nancolumnsets), registered
+    // under `name` by NewTableColumns, through yTableColumns.
+    ::testing::AssertionResult evaluatescolumns(const std::string& name, const nantable& t,
+                                                uint64_t v, uint64_t want) {
+        for (const nancolumns& c : nancolumnsets(t)) {
+            std::vector<double> y;
+            for (const auto& column : c.y)
+                y.insert(y.end(), column.begin(), column.end());
+            const auto n = static_cast<int32_t>(t.x.size());
+            const auto m = static_cast<int32_t>(c.y.size());
+            int32_t number = lib.newtablecolumns(t.x.data(), y.data(), &n, &m, name.data(),
+                                                 static_cast<int32_t>(name.size()));
+            if (number == 0) return ::testing::AssertionFailure() << t.what << ": not registered";
+            const std::string fault = nancolumnsfault(
+                t, c, v, want, [&](const double* in, int32_t rows, int32_t cols, double* out) {
+                    return lib.ytablecolumns(in, &number, &rows, &cols, out);
+                });
+            if (!fault.empty()) return ::testing::AssertionFailure() << fault;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Table `number` at every abscissa of every order.
@@ -46,11 +61,11 @@ class Nans : public Exports {
                     if (got[way] != expected)
                         return ::testing::AssertionFailure()
                                << t.what << ", " << order << ", element " << k << " (x "
-                               << hex(bits(a)) << "): "
+                               << hexbits(bits(a)) << "): "
                                << (way == 0   ? "yTable"
                                    : way == 1 ? "yTableArray"
                                               : "in place")
-                               << " gives " << hex(got[way]) << ", not " << hex(expected);
+                               << " gives " << hexbits(got[way]) << ", not " << hexbits(expected);
             }
         }
         return ::testing::AssertionSuccess();
@@ -68,6 +83,11 @@ TEST_F(Nans, EveryCaseGivesItsBits) {
     }
 }
 
+TEST_F(Nans, EveryCaseGivesItsBitsBesideAPlainColumn) {
+    for (const nancase& c : nancases())
+        EXPECT_TRUE(evaluatescolumns("columns", {c.what, c.x, c.y}, c.v, c.want));
+}
+
 TEST_F(Nans, EveryCaseGrownToEveryKindOfSearch) {
     // One name for every table in turn: each replaces the one before.
     for (const nancase& c : nancases())
@@ -76,6 +96,7 @@ TEST_F(Nans, EveryCaseGrownToEveryKindOfSearch) {
             if (t.x.empty()) continue;
             ASSERT_EQ(add("grown", t.x, t.y), 1);
             EXPECT_TRUE(evaluates(t, 1, c.v, c.want));
+            EXPECT_TRUE(evaluatescolumns("grown", t, c.v, c.want));
         }
 }
 

@@ -1,8 +1,9 @@
 // NaN results, bit for bit, on every way the module evaluates: the single
 // evaluation of each kind of search, tablecalc's strided rows and its
-// several columns, and the sweep over arrays (blocks in one interval,
-// ascending and descending runs, searches four at a time), on the cases of
-// nancases.h and on those cases grown to tables of each kind.
+// several columns, the sweep over arrays (blocks in one interval,
+// ascending and descending runs, searches four at a time), and
+// tablecolumns beside a plain column, on the cases of nancases.h and on
+// those cases grown to tables of each kind.
 #include "fixture.h"
 #include "nancases.h"
 #include "tablelerp.h"
@@ -10,16 +11,9 @@
 #include "values.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace zantrixtest {
 namespace {
-
-std::string hex(uint64_t b) {
-    std::ostringstream s;
-    s << std::hex << b;
-    return s.str();
-}
 
 bool counted(searchkind k) {
     return k >= searchkind::counted1 && k <= searchkind::counted8;
@@ -65,12 +59,29 @@ class TableNan : public RegistryTest {
                     if (got[way] != expected)
                         return ::testing::AssertionFailure()
                                << t.what << ", " << order << ", element " << k << " (x "
-                               << hex(bits(a)) << "): "
+                               << hexbits(bits(a)) << "): "
                                << (way == 0   ? "tablevalue"
                                    : way == 1 ? "tablearray"
                                               : "in place")
-                               << " gives " << hex(got[way]) << ", not " << hex(expected);
+                               << " gives " << hexbits(got[way]) << ", not " << hexbits(expected);
             }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The case's table beside a plain column (nancolumnsets), registered
+    // alone, through tablecolumns.
+    ::testing::AssertionResult evaluatescolumns(const nantable& t, uint64_t v, uint64_t want) {
+        for (const nancolumns& c : nancolumnsets(t)) {
+            clear_registry();
+            if (register_columns("t", t.x, c.y) != 1)
+                return ::testing::AssertionFailure() << t.what << ": not registered";
+            const int32_t one = 1;
+            const std::string fault = nancolumnsfault(
+                t, c, v, want, [&](const double* in, int32_t rows, int32_t cols, double* out) {
+                    return tablecolumns(in, &one, rows, cols, out);
+                });
+            if (!fault.empty()) return ::testing::AssertionFailure() << fault;
         }
         return ::testing::AssertionSuccess();
     }
@@ -85,6 +96,7 @@ TEST_F(TableNan, EveryCaseGivesItsBits) {
         clear_registry();
         ASSERT_EQ(register_column("t", c.x, c.y), 1);
         EXPECT_TRUE(evaluates({c.what, c.x, c.y}, c.v, c.want));
+        EXPECT_TRUE(evaluatescolumns({c.what, c.x, c.y}, c.v, c.want));
     }
 }
 
@@ -104,6 +116,7 @@ TEST_F(TableNan, EveryCaseGrownToEveryKindOfSearch) {
             ASSERT_TRUE(shaped(tableregistry[0].search, nangrowths[g].shape))
                 << t.what << ": search " << static_cast<int>(tableregistry[0].search);
             EXPECT_TRUE(evaluates(t, c.v, c.want));
+            EXPECT_TRUE(evaluatescolumns(t, c.v, c.want));
         }
     }
     for (size_t g = 0; g < std::size(nangrowths); ++g)

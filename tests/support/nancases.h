@@ -8,7 +8,9 @@
 //
 // Each case's table is also grown to tables of every kind of search, its
 // interval kept as the one its abscissa falls in (nangrown), and evaluated
-// with arrays in the orders that take each way through an array (nanorders).
+// with arrays in the orders that take each way through an array (nanorders),
+// and, beside a plain column, through the evaluation of several columns
+// (nancolumnsfault).
 #pragma once
 
 #include "reference.h"
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,76 @@ inline std::vector<nanorder> nanorders(const nantable& t, double v) {
             {"ascending", up},
             {"descending", down},
             {"shuffled", shuffled}};
+}
+
+inline std::string hexbits(uint64_t b) {
+    std::ostringstream s;
+    s << std::hex << b;
+    return s.str();
+}
+
+// A column of finite ordinates to stand beside a case's in a table of
+// several columns: its NaN results come from the abscissae alone.
+inline std::vector<double> plaincolumn(size_t n) {
+    std::vector<double> c(n);
+    for (size_t k = 0; k < n; ++k)
+        c[k] = 1.5 * static_cast<double>(k) - 2;
+    return c;
+}
+
+// A case's table with a plain column beside its own, first and then
+// second: the first is the column an evaluation in place writes over the
+// abscissae.
+struct nancolumns {
+    std::vector<std::vector<double>> y;
+    size_t own; // the case's column
+};
+
+inline std::vector<nancolumns> nancolumnsets(const nantable& t) {
+    const std::vector<double> plain = plaincolumn(t.y.size());
+    return {{{t.y, plain}, 0}, {{plain, t.y}, 1}};
+}
+
+// What is wrong with an evaluation of every column of a table (t's
+// abscissae, the columns c) at every abscissa of every order, apart and in
+// place, or "" when nothing is: each element must have the oracle's bits
+// for its column, and the case's column at the case's abscissa v the
+// case's bits. columns(in, rows, cols, out) evaluates the table into the
+// column-major output and returns its count (yTableColumns, tablecolumns).
+template <class Columns>
+std::string nancolumnsfault(const nantable& t, const nancolumns& c, uint64_t v, uint64_t want,
+                            Columns columns) {
+    const auto nx = static_cast<int32_t>(t.x.size());
+    const size_t cols = c.y.size();
+    for (const auto& [order, abscissae] : nanorders(t, std::bit_cast<double>(v))) {
+        const size_t rows = abscissae.size();
+        const auto count = static_cast<int32_t>(rows);
+        std::vector<double> apart(rows * cols);
+        std::vector<double> inplace = apart;
+        std::copy(abscissae.begin(), abscissae.end(), inplace.begin());
+        const std::string where = t.what + ", " + order + ", the case's column " +
+                                  std::to_string(c.own + 1) + " of " + std::to_string(cols);
+        if (columns(abscissae.data(), count, static_cast<int32_t>(cols), apart.data()) != count ||
+            columns(inplace.data(), count, static_cast<int32_t>(cols), inplace.data()) != count)
+            return where + ": the count";
+        for (size_t j = 0; j < cols; ++j)
+            for (size_t k = 0; k < rows; ++k) {
+                const double a = abscissae[k];
+                const uint64_t expected =
+                    j == c.own && bits(a) == v
+                        ? want
+                        : bits(reference_value(t.x.data(), c.y[j].data(), nx, 0, a));
+                for (const auto* out : {&apart, &inplace}) {
+                    const uint64_t got = bits((*out)[j * rows + k]);
+                    if (got != expected)
+                        return where + ", column " + std::to_string(j + 1) + ", element " +
+                               std::to_string(k) + " (x " + hexbits(bits(a)) + ")" +
+                               (out == &inplace ? " in place" : "") + ": " + hexbits(got) +
+                               ", not " + hexbits(expected);
+                }
+            }
+    }
+    return "";
 }
 
 } // namespace zantrixtest
