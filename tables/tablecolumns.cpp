@@ -23,9 +23,9 @@
 // NaN results follow the rule of tablelerp.h as on every other path. On a
 // table that is not checked, no operation meets two NaNs and the
 // hardware's NaN is the rule's, split or not. On a checked table each
-// column's results are tested a part at a time, and a NaN among them is
-// made again by nanlerp from the part's abscissa and interval, which the
-// block keeps for that (the output may lie over the abscissae). Whether a
+// column's results are tested a part at a time, and a part with a NaN
+// among them is made again by tablelerp from its abscissae and intervals,
+// which the block keeps for that (the output may lie over the abscissae). Whether a
 // table is checked is the record's, for all its columns: a NaN-free column
 // of a checked table pays only the test, and a table without an interval
 // where two NaNs can meet not even that.
@@ -197,21 +197,9 @@ template <searchkind kind, class Search> class locator {
     bool dense_ = true;
 };
 
-// The results of a part of a column that came out NaN, made again by the
-// rule (tablelerp.h) from the part's abscissae and intervals.
-[[gnu::cold, gnu::noinline]] void renanpart(const double* x, const double* col, const located& at,
-                                            int32_t part, int32_t n, double* r) {
-    const int32_t from = part * sweepblock;
-    for (int32_t k = 0; k < n; ++k) {
-        const double got = loaddouble(r + k);
-        if (got == got) continue;
-        const size_t hi = at.one[part] ? at.hi[from] : at.hi[from + k];
-        storedouble(r + k, nanlerp(x, col, hi, at.v[from + k]));
-    }
-}
-
 // A column over a located block of `count` rows, into to[0..count-1]; on
-// a checked table, with its NaN results by the rule.
+// a checked table, a part with a NaN result is made again by tablelerp,
+// every NaN by the rule.
 template <bool checked>
 void runcolumn(const double* x, const double* col, const located& at, int32_t count, double* to) {
     for (int32_t part = 0; part < blockparts && part * sweepblock < count; ++part) {
@@ -254,8 +242,15 @@ void runcolumn(const double* x, const double* col, const located& at, int32_t co
                 storedouble(r + k, p);
             }
         }
-        if (checked && (anynan(nans) || nan)) [[unlikely]]
-            renanpart(x, col, at, part, n, r);
+        if (checked && (anynan(nans) || nan)) [[unlikely]] {
+            // The part again by tablelerp, each NaN by the rule. In place,
+            // not in a function of its own: gcc 12 for 32-bit x86 dropped
+            // the call to one here as if it had no side effects (wrong
+            // code; the NaN tests of every build catch it).
+            for (int32_t k = 0; k < n; ++k)
+                storedouble(r + k,
+                            tablelerp<true>(x, col, at.one[part] ? hi[0] : hi[k], at.v[from + k]));
+        }
     }
 }
 
