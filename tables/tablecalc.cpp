@@ -1,3 +1,5 @@
+// tablecalc, the general evaluation over array views, and tablearray, the
+// same on a number with the answer yTableArray returns (tablelookup.h).
 #include "tablecount.h"
 #include "tableindex.h"
 #include "tablelerp.h"

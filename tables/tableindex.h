@@ -83,20 +83,21 @@ template <class F> decltype(auto) bychecked(bool checked, F&& f) {
     return f.template operator()<false>();
 }
 
-// Column 1 at v by the search of kind K: what a record's `quick` points to,
-// so that a single evaluation reaches the code for its table's search with
-// one indirect call, the same target every time for the same table.
-template <searchkind kind, bool checked> double quickvalue(const tablerecord& t, double v) {
+// Column 1 at v by the search of kind K, compiled in: what a record's
+// `quick` points to, so that a single evaluation reaches the code for its
+// table's search with one indirect call, the same target every time for
+// the same table.
+template <searchkind kind, bool checked> double kindvalue(const tablerecord& t, double v) {
     return withkind<kind>(t,
                           [&](auto search) { return tablelerp<checked>(t.x, t.y, search(v), v); });
 }
 
-// The quick evaluation of a kind of search, checked or not; none for the
-// scan, which the general path handles.
+// The quick evaluation of a kind of search, checked or not (kindvalue);
+// none for the scan, which the general path handles.
 inline quickvaluefn quickvaluefor(searchkind kind, bool checked) {
     if (kind == searchkind::scan) return nullptr;
     return bykind(kind, [&]<searchkind k>() -> quickvaluefn {
-        return bychecked(checked, []<bool c>() -> quickvaluefn { return &quickvalue<k, c>; });
+        return bychecked(checked, []<bool c>() -> quickvaluefn { return &kindvalue<k, c>; });
     });
 }
 
