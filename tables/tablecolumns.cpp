@@ -25,10 +25,10 @@
 // hardware's NaN is the rule's, split or not. On a checked table each
 // column's results are tested a part at a time, and a part with a NaN
 // among them is made again by tablelerp from its abscissae and intervals,
-// which the block keeps for that (the output may lie over the abscissae). Whether a
-// table is checked is the record's, for all its columns: a NaN-free column
-// of a checked table pays only the test, and a table without an interval
-// where two NaNs can meet not even that.
+// which the block keeps for that (the output may lie over the
+// abscissae). Whether a table is checked is the record's, for all its
+// columns: a NaN-free column of a checked table pays only the test, and a
+// table without an interval where two NaNs can meet not even that.
 #include "tablecount.h"
 #include "tableindex.h"
 #include "tablelerp.h"
