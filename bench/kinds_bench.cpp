@@ -64,7 +64,7 @@ std::shared_ptr<tablerecord> searched_by(const table& t, searchkind kind) {
         rec->pivot = rec->x[rec->lead];
     }
     rec->search = kind;
-    rec->quick.store(zantrix::quickvaluefor(kind), std::memory_order_relaxed);
+    rec->quick.store(zantrix::quickvaluefor(kind, rec->nanchecked), std::memory_order_relaxed);
     return rec;
 }
 

@@ -96,14 +96,14 @@ std::string format_ns(double ns) {
 int main(int argc, char** argv) {
     int rounds = 21;
     bool smoke_run = false;
-    std::vector<int32_t> sizes = {1000000, 10000000};
+    std::vector<int32_t> tablesizes = {1000000, 10000000};
     std::vector<std::string> paths;
     std::string cases = "chained,array,newtable,newcold";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::atoi(argv[i] + 9);
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
-            sizes = zantrixbench::parse_sizes(argv[i] + 8, 3);
+            tablesizes = zantrixbench::parse_sizes(argv[i] + 8, 3);
         } else if (std::strncmp(argv[i], "--cases=", 8) == 0) {
             cases = argv[i] + 8;
         } else if (std::strcmp(argv[i], "--smoke") == 0) {
@@ -115,14 +115,14 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (paths.empty() || paths.size() > 2 || rounds < 1 || sizes.empty()) {
+    if (paths.empty() || paths.size() > 2 || rounds < 1 || tablesizes.empty()) {
         std::fprintf(stderr, "usage: zantrix_pages_bench [--rounds=N] [--sizes=N,...] "
                              "[--cases=C,...] [--smoke] LIB [BASELINE]\n");
         return 2;
     }
     if (smoke_run) {
         rounds = 1;
-        sizes = {300000};
+        tablesizes = {300000};
     }
     const size_t chained_count = smoke_run ? 1u << 10 : 1u << 18;
     const size_t array_count = smoke_run ? 1u << 12 : 1u << 20;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     // Each size's table registered in every build, untimed; the NewTable
     // case registers its own name.
     std::vector<int32_t> numbers;
-    for (const int32_t n : sizes) {
+    for (const int32_t n : tablesizes) {
         const table& t = shared_table(n);
         const std::string name = "pages" + std::to_string(n);
         for (auto& c : who) {
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         return ("," + cases + ",").find("," + std::string(name) + ",") != std::string::npos;
     };
     std::vector<caseresult> results;
-    for (const int32_t n : sizes)
+    for (const int32_t n : tablesizes)
         for (const char* name : {"chained", "array", "newtable", "newcold"})
             if (chosen(name))
                 results.push_back(
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
     const auto t_start = clock_type::now();
     for (int round = 0; round < rounds; ++round) {
         size_t r = 0;
-        for (size_t s = 0; s < sizes.size(); ++s) {
-            const int32_t n = sizes[s];
+        for (size_t s = 0; s < tablesizes.size(); ++s) {
+            const int32_t n = tablesizes[s];
             const int32_t number = numbers[s];
             const table& t = shared_table(n);
             const uint64_t seed =

@@ -71,8 +71,7 @@ extern "C" ZANTRIX_API int32_t ZANTRIX_CALL yTableArray(const double* x, const i
     const int32_t rows = *count; // read once
     firstcall();
     if (rows <= 0) return 0; // nothing is written, whatever the number
-    // The abscissae as a vector, the results as a rows-by-1 matrix over y;
-    // the column stride is never applied (one column).
+    // The abscissae as a vector, the results as a rows-by-1 matrix over y.
     const vectorview xs{x, {{rows, 8}}};
     const outputview out{y, {{rows, 8}, {1, 8}}};
     return tablearray(xs, out, number);

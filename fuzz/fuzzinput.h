@@ -16,7 +16,7 @@ namespace zantrixfuzz {
 
 using zantrixtest::bits;
 using zantrixtest::frombits;
-using zantrixtest::same_result;
+using zantrixtest::same_bits;
 
 // Values a double code 0..15 stands for: zeros of both signs, ones,
 // infinities, NaNs (quiet of both signs, and signalling with a payload),

@@ -36,15 +36,15 @@
 //
 // After every NewTable the whole registry (count, names, counts, data bit
 // for bit) and the storage in use are compared with the model; every
-// yTable result with the reference evaluator (NaN as NaN; numbers that
+// yTable result with the reference evaluator (bit for bit; numbers that
 // denote no table must give +0.0 exactly); every yTableArray result
 // element by element with yTable's and the reference's, and its count
 // (0 for a number that denotes no table or a count of 0 or less); every
-// yTableColumns element with the reference's for its column, the columns
-// beyond the table's untouched, all of them +0.0 for a number that
-// denotes no table, nothing written for a count or column count of 0 or
-// less. NewTable and NewTableColumns must hand the caller's MXCSR back as
-// they found it.
+// yTableColumns element with the reference's for its column, bit for bit
+// (NaN payloads included, as everywhere here), the columns beyond the
+// table's untouched, all of them +0.0 for a number that denotes no table,
+// nothing written for a count or column count of 0 or less. NewTable and
+// NewTableColumns must hand the caller's MXCSR back as they found it.
 #include "fuzzinput.h"
 #include "registry.h"
 #include "storage.h"
@@ -115,7 +115,7 @@ struct model {
     }
 };
 
-bool same_bits(const double* a, const std::vector<double>& b) {
+bool same_data(const double* a, const std::vector<double>& b) {
     for (size_t k = 0; k < b.size(); ++k)
         if (bits(a[k]) != bits(b[k])) return false;
     return true;
@@ -129,7 +129,7 @@ void check_registry(const model& m) {
         const modeltable& t = m.tables[k];
         require(std::memcmp(rec.name, t.name.data(), width) == 0, "stored name");
         require(rec.nx == static_cast<int32_t>(t.x.size()) && rec.ny == t.ny, "stored counts");
-        require(same_bits(rec.x, t.x) && same_bits(rec.y, t.y), "stored data");
+        require(same_data(rec.x, t.x) && same_data(rec.y, t.y), "stored data");
         held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8;
     }
     require(zantrix::storage_inuse() == held, "storage in use");
@@ -187,7 +187,7 @@ void ytable(const model& m, int mode, const int32_t* number, double v) {
     const undermode during(mode);
     const double got = yTable(cell.get(), numbercell.get());
     if (m.denotes(number))
-        require(same_result(got, m.value(*number, v)), "yTable's value");
+        require(same_bits(got, m.value(*number, v)), "yTable's value");
     else
         require(bits(got) == 0, "a number that denotes no table gives +0.0");
 }
@@ -231,8 +231,8 @@ void ytablearray(const model& m, int mode, const int32_t* number, const arraycal
             continue;
         }
         double v = a.v[k];
-        require(same_result(out[k], yTable(&v, numbercell.get())), "yTableArray is not yTable");
-        require(same_result(out[k], m.value(*number, v)), "yTableArray's value");
+        require(same_bits(out[k], yTable(&v, numbercell.get())), "yTableArray is not yTable");
+        require(same_bits(out[k], m.value(*number, v)), "yTableArray's value");
     }
 }
 
@@ -268,7 +268,7 @@ void ytablecolumns(const model& m, int mode, const int32_t* number, int32_t colu
                 require(bits(got) == 0, "a number that denotes no table gives +0.0 everywhere");
             } else if (static_cast<int32_t>(j) < ny) {
                 const double want = m.column(*number, static_cast<int32_t>(j), a.v[k]);
-                require(same_result(got, want), "yTableColumns's value");
+                require(same_bits(got, want), "yTableColumns's value");
             } else {
                 const double before = inplace && j == 0 ? a.v[k] : unwritten;
                 require(bits(got) == bits(before), "yTableColumns wrote beyond the table");

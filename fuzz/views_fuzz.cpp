@@ -339,9 +339,9 @@ void evaluate(fuzzinput& in, state& s, int fpmode, bool array) {
         } else {
             bool any = false;
             for (const double w : writers[e])
-                any = any || same_result(got, w);
+                any = any || same_bits(got, w);
             require(any, array ? "tablearray's value" : "tablecalc's value");
-            require(writers[e].size() > 1 || same_result(got, alone[e]),
+            require(writers[e].size() > 1 || same_bits(got, alone[e]),
                     "a value other than the abscissa's alone");
         }
     }

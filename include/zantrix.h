@@ -91,23 +91,41 @@
  *            count, hold the table's columns 1..m at every x[k], each
  *            element exactly what yTableArray (and yTable) give on a table
  *            of that column alone, registered with the same abscissae, bit
- *            for bit (a NaN as Results below says), under the same
- *            floating-point modes. Further columns of y are left as they
- *            were; a table with fewer columns writes fewer. 0 when number is
- *            NULL or names no registered table: then every one of the
- *            count * columns elements of y is +0.0. A count or columns of 0
- *            or less writes nothing and returns 0.
+ *            for bit, NaN payloads included (each NaN by the rule under
+ *            Results below), under the same floating-point modes. Further
+ *            columns of y are left as they were; a table with fewer columns
+ *            writes fewer. 0 when number is NULL or names no registered
+ *            table: then every one of the count * columns elements of y is
+ *            +0.0. A count or columns of 0 or less writes nothing and
+ *            returns 0.
  *   x may be the first column of y itself (y == x: column 1 replaces the
  *   abscissae); any other overlap gives unspecified results. It takes no
  *   lock and obtains no storage: one search per abscissa serves all the
  *   columns, so it costs much less than a yTableArray call per column.
  *
- * Results: every result that is not NaN is the exact IEEE double of the
- * formula above, one rounding per operation, the same bits on every build.
- * A NaN result is a NaN with the payload of a NaN operand, or the default
- * NaN of an invalid operation (inf / inf, inf * 0); where two NaN operands
- * meet in one operation, IEEE 754 leaves open whose payload comes out, and
- * builds differ (gcc's keep one operand's, clang's the other's).
+ * Results: every result is the same bits on every build, NaN results
+ * included. On the interval from point i-1 to point i the value is the
+ * IEEE double of y(i-1) + t * (y(i) - y(i-1)), t = (v - x(i-1)) / (x(i) -
+ * x(i-1)), one rounding per operation, in this order:
+ *   d1 = v - x(i-1), d2 = x(i) - x(i-1), t = d1 / d2,
+ *   dy = y(i) - y(i-1), p = t * dy, result = p + y(i-1).
+ * NaN: each of these operations gives its left operand (as written here)
+ * if that is NaN, else its right operand if that is NaN, made quiet (the
+ * quiet bit set; sign and payload kept). An operation on two operands
+ * that are not NaN and that has no value (0 / 0, inf / inf, 0 * inf,
+ * inf - inf) gives the default NaN, bits 0xFFF8000000000000 (sign bit
+ * set, no payload). So a NaN result is t's NaN if t is NaN (the
+ * abscissa's, else x(i-1)'s, else the default NaN if v - x(i-1) has no
+ * value, else x(i)'s, else the default NaN), else y(i)'s, else y(i-1)'s,
+ * else the default NaN: on a table of two or more points a NaN abscissa
+ * always comes back as itself, quiet. A zero-width interval (x(i-1) =
+ * x(i), so d2 = 0) makes t +-inf, or the default NaN at v = x(i-1)
+ * (0 / 0), and the rule goes on from there: with finite ordinates the
+ * result is +-inf where they differ, and the default NaN where they are
+ * equal or at v = x(i-1). The library decides each NaN itself, whatever
+ * the compiler or the processor would choose, and every NaN result is
+ * quiet, so it is the same bits whether a 32-bit yTable returns it on the
+ * x87 stack or yTableArray stores it.
  *
  * The first call into any export masks all floating-point exceptions and
  * selects 53-bit precision in the calling thread's x87 control word (and

@@ -1,3 +1,5 @@
+// tablecalc, the general evaluation over array views, and tablearray, the
+// same on a number with the answer yTableArray returns (tablelookup.h).
 #include "tablecount.h"
 #include "tableindex.h"
 #include "tablelerp.h"
@@ -5,8 +7,6 @@
 #include "tablequiet.h"
 #include "tableregistry.h"
 #include "tablesweep.h"
-
-#include <cstring>
 
 namespace zantrix {
 
@@ -38,21 +38,21 @@ inline bool sweepable(const double* in, const double* res, int32_t rows) {
 // element by element. A contiguous pair of vectors is swept (tablesweep.h)
 // when it cannot overlap but in place: the sweep reads a block of
 // abscissae before it writes that block's results.
-template <searchkind kind, class Search>
+template <searchkind kind, bool checked, class Search>
 void onecolumn(const tablerecord& t, const vectorview& xs, const outputview& out, int32_t rows,
                const double* x, const double* y, Search search) {
     if (xs.dim[0].stride == 8 && out.dim[0].stride == 8 && sweepable(xs.base, out.base, rows)) {
-        tablesweep<kind>(t, search, x, y, xs.base, out.base, rows);
+        tablesweep<kind, checked>(t, search, x, y, xs.base, out.base, rows);
         return;
     }
     for (int32_t k = 0; k < rows; ++k) {
         const double v = loaddouble(at(xs.base, offset(xs.dim[0], k)));
-        storedouble(at(out.base, offset(out.dim[0], k)), tablelerp(x, y, search(v), v));
+        storedouble(at(out.base, offset(out.dim[0], k)), tablelerp<checked>(x, y, search(v), v));
     }
 }
 
 // Several output columns: one search a row, one lerp a column.
-template <class Search>
+template <bool checked, class Search>
 void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t m, const double* x,
              const double* y, int32_t nx, Search search) {
     for (int32_t k = 0; k < rows; ++k) {
@@ -60,7 +60,8 @@ void columns(const vectorview& xs, const outputview& out, int32_t rows, int32_t 
         double* row = at(out.base, offset(out.dim[0], k));
         const size_t hi = search(v);
         for (int32_t j = 0; j < m; ++j)
-            storedouble(at(row, offset(out.dim[1], j)), tablelerp(x, y + int64_t{j} * nx, hi, v));
+            storedouble(at(row, offset(out.dim[1], j)),
+                        tablelerp<checked>(x, y + int64_t{j} * nx, hi, v));
     }
 }
 
@@ -88,7 +89,10 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
     if (m < 1) return;
 
     if (nx < 2) {
-        // No interval: a single point is constant, no point is zero.
+        // No interval: a single point is constant, no point is zero. The
+        // lone ordinate is a result, not arithmetic's, so a signalling NaN is
+        // quietened here as the arithmetic would: a 32-bit x87 return would
+        // quieten it in yTable but not in yTableArray.
         for (int32_t k = 0; k < rows; ++k) {
             double* row = at(out.base, offset(out.dim[0], k));
             for (int32_t j = 0; j < m; ++j)
@@ -97,13 +101,16 @@ void evaluate(const vectorview& xs, const outputview& out, const tablerecord* ta
         return;
     }
 
-    // The search is chosen once for all rows.
+    // The search, and whether NaN results need the rule's check, are
+    // chosen once for all rows.
     bykind(table->search, [&]<searchkind kind>() {
-        withkind<kind>(*table, [&](auto search) {
-            if (m == 1)
-                onecolumn<kind>(*table, xs, out, rows, x, y, search);
-            else
-                columns(xs, out, rows, m, x, y, nx, search);
+        bychecked(table->nanchecked, [&]<bool checked>() {
+            withkind<kind>(*table, [&](auto search) {
+                if (m == 1)
+                    onecolumn<kind, checked>(*table, xs, out, rows, x, y, search);
+                else
+                    columns<checked>(xs, out, rows, m, x, y, nx, search);
+            });
         });
     });
 }

@@ -18,12 +18,20 @@
 // order, one rounding each under the caller's modes. Computing t once for
 // every column changes how often it is computed, not its bits. A part in
 // one interval goes two lanes to an instruction, each lane the scalar
-// operation, as in the sweep. (Where two NaN operands meet in one
-// operation, which payload comes out follows the order the compiler gave
-// the instruction's operands, here as on every other path; zantrix.h
-// leaves it open.)
+// operation, as in the sweep.
+//
+// NaN results follow the rule of tablelerp.h as on every other path. On a
+// table that is not checked, no operation meets two NaNs and the
+// hardware's NaN is the rule's, split or not. On a checked table each
+// column's results are tested a part at a time, and a part with a NaN
+// among them is made again by tablelerp from its abscissae and intervals,
+// which the block keeps for that (the output may lie over the
+// abscissae). Whether a table is checked is the record's, for all its
+// columns: a NaN-free column of a checked table pays only the test, and a
+// table without an interval where two NaNs can meet not even that.
 #include "tablecount.h"
 #include "tableindex.h"
+#include "tablelerp.h"
 #include "tablelookup.h"
 #include "tablequiet.h"
 #include "tableregistry.h"
@@ -39,10 +47,12 @@ namespace {
 constexpr int32_t blockparts = 4;
 constexpr int32_t rowblock = blockparts * sweepblock;
 
-// Where a block's abscissae lie: each one's upper index (0-based) and t,
-// and for each part whether all of its abscissae lie in its first one's
-// interval.
+// Where a block's abscissae lie: the abscissae themselves (each part
+// padded to sweepblock with its last value), each one's upper index
+// (0-based) and t, and for each part whether all of its abscissae lie in
+// its first one's interval (then only its first hi is set).
 struct located {
+    double v[rowblock];
     size_t hi[rowblock];
     double t[rowblock];
     bool one[blockparts];
@@ -187,34 +197,59 @@ template <searchkind kind, class Search> class locator {
     bool dense_ = true;
 };
 
-// A column over a located block of `count` rows, into to[0..count-1].
-void runcolumn(const double* col, const located& at, int32_t count, double* to) {
+// A column over a located block of `count` rows, into to[0..count-1]; on
+// a checked table, a part with a NaN result is made again by tablelerp,
+// every NaN by the rule.
+template <bool checked>
+void runcolumn(const double* x, const double* col, const located& at, int32_t count, double* to) {
     for (int32_t part = 0; part < blockparts && part * sweepblock < count; ++part) {
         const int32_t from = part * sweepblock;
         const int32_t n = count - from < sweepblock ? count - from : sweepblock;
         const size_t* hi = at.hi + from;
         const double* t = at.t + from;
         double* r = to + from;
+        lanepair nans = {0, 0};
+        bool nan = false; // the odd last result's
         if (at.one[part]) {
             const double y0 = col[hi[0] - 1];
             const double dy = col[hi[0]] - y0;
             int32_t k = 0;
-            for (; k + 2 <= n; k += 2)
-                storepair(r + k, valuepair{y0, y0} + loadpair(t + k) * valuepair{dy, dy});
-            if (k < n) storedouble(r + k, y0 + t[k] * dy);
-            continue;
+            for (; k + 2 <= n; k += 2) {
+                const valuepair p = valuepair{y0, y0} + loadpair(t + k) * valuepair{dy, dy};
+                if constexpr (checked) nans |= p != p;
+                storepair(r + k, p);
+            }
+            if (k < n) {
+                const double p = y0 + t[k] * dy;
+                if constexpr (checked) nan = p != p;
+                storedouble(r + k, p);
+            }
+        } else {
+            int32_t k = 0;
+            for (; k + 2 <= n; k += 2) {
+                const endpairs e = ends(col, hi + k);
+                const valuepair dy = e.upper - e.lower;
+                const valuepair p = e.lower + loadpair(t + k) * dy;
+                if constexpr (checked) nans |= p != p;
+                storepair(r + k, p);
+            }
+            if (k < n) {
+                const double* ys = col + (hi[k] - 1);
+                const double y0 = ys[0];
+                const double dy = ys[1] - y0;
+                const double p = y0 + t[k] * dy;
+                if constexpr (checked) nan = p != p;
+                storedouble(r + k, p);
+            }
         }
-        int32_t k = 0;
-        for (; k + 2 <= n; k += 2) {
-            const endpairs e = ends(col, hi + k);
-            const valuepair dy = e.upper - e.lower;
-            storepair(r + k, e.lower + loadpair(t + k) * dy);
-        }
-        if (k < n) {
-            const double* ys = col + (hi[k] - 1);
-            const double y0 = ys[0];
-            const double dy = ys[1] - y0;
-            storedouble(r + k, y0 + t[k] * dy);
+        if (checked && (anynan(nans) || nan)) [[unlikely]] {
+            // The part again by tablelerp, each NaN by the rule. In place,
+            // not in a function of its own: gcc 12 for 32-bit x86 dropped
+            // the call to one here as if it had no side effects (wrong
+            // code; the NaN tests of every build catch it).
+            for (int32_t k = 0; k < n; ++k)
+                storedouble(r + k,
+                            tablelerp<true>(x, col, at.one[part] ? hi[0] : hi[k], at.v[from + k]));
         }
     }
 }
@@ -222,7 +257,7 @@ void runcolumn(const double* col, const located& at, int32_t count, double* to) 
 // m columns of a table of nx >= 2 points. A block's abscissae are all read
 // before any of its results is written, so the output's first column may
 // lie over them.
-template <searchkind kind, class Search>
+template <searchkind kind, bool checked, class Search>
 void sweepcolumns(const tablerecord& rec, Search search, const double* x, const double* y,
                   int32_t nx, int32_t m, const double* in, int32_t rows, double* out) {
     locator<kind, Search> locate(rec, search, x, y, nx);
@@ -232,17 +267,17 @@ void sweepcolumns(const tablerecord& rec, Search search, const double* x, const 
         for (int32_t part = 0; part * sweepblock < count; ++part) {
             const int32_t first = from + part * sweepblock;
             const int32_t n = rows - first < sweepblock ? rows - first : sweepblock;
-            double v[sweepblock];
+            const int32_t to = part * sweepblock;
+            double* v = at.v + to;
             std::memcpy(v, in + first, static_cast<size_t>(n) * sizeof(double));
             for (int32_t k = n; k < sweepblock; ++k)
                 v[k] = v[n - 1];
             const double* ahead =
                 rows - first >= 2 * sweepblock ? in + first + sweepblock : nullptr;
-            const int32_t to = part * sweepblock;
             at.one[part] = locate.part(v, n, ahead, at.hi + to, at.t + to);
         }
         for (int32_t j = 0; j < m; ++j)
-            runcolumn(y + int64_t{j} * nx, at, count, out + int64_t{j} * rows + from);
+            runcolumn<checked>(x, y + int64_t{j} * nx, at, count, out + int64_t{j} * rows + from);
     }
 }
 
@@ -280,11 +315,13 @@ int32_t tablecolumns(const double* x, const int32_t* number, int32_t rows, int32
         return rows;
     }
     bykind(table.search, [&]<searchkind kind>() {
-        withkind<kind>(table, [&](auto search) {
-            if (m == 1)
-                tablesweep<kind>(table, search, xs, ys, x, y, rows); // yTableArray's own loop
-            else
-                sweepcolumns<kind>(table, search, xs, ys, nx, m, x, rows, y);
+        bychecked(table.nanchecked, [&]<bool checked>() {
+            withkind<kind>(table, [&](auto search) {
+                if (m == 1) // yTableArray's own loop
+                    tablesweep<kind, checked>(table, search, xs, ys, x, y, rows);
+                else
+                    sweepcolumns<kind, checked>(table, search, xs, ys, nx, m, x, rows, y);
+            });
         });
     });
     return rows;

@@ -35,9 +35,13 @@ void tablecreate(tablerecord& rec, const vectorview& xs, const matrixview& ys, c
                          : nullptr;
 
     // The name before the data: the fill publishes the record, complete.
-    std::memset(rec.name, ' ', namewidth);
-    if (name != nullptr && namelen > 0)
-        std::memcpy(rec.name, name, namelen < namewidth ? namelen : namewidth);
+    // The bytes as given, cut or blank-filled to 30, leading blanks kept:
+    // no normalising here. tablenew's name, normalised already (tablename),
+    // arrives as exactly 30 bytes: one copy and no fill.
+    const int32_t given =
+        name != nullptr && namelen > 0 ? (namelen < namewidth ? namelen : namewidth) : 0;
+    if (given > 0) std::memcpy(rec.name, name, static_cast<size_t>(given));
+    std::memset(rec.name + given, ' ', static_cast<size_t>(namewidth - given));
 
     tablefill(rec, xs, ys);
 }

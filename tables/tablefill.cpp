@@ -44,6 +44,36 @@ bool copyabscissae(double* dest, const vectorview& xs, int32_t nx) {
     return ordered;
 }
 
+// Whether the abscissae are nanprone. Those of an ordered table (nx >= 4)
+// have a NaN-free, non-decreasing interior, where one infinity twice in a
+// row can only open (-inf) or close (+inf) it: the two differences at each
+// end tell. Those of any other are taken as prone without a look: their
+// scan costs far more than the check of a result.
+bool proneabscissae(const double* x, int32_t nx, bool ordered) {
+    if (nx <= 3) return nanprone(x, 1, nx);
+    if (!ordered) return true;
+    return nanprone(x, 1, 3) || nanprone(x, nx - 2, nx);
+}
+
+// An ordinate column, copied as copydoubles does, and whether it is
+// nanprone. A contiguous source goes in blocks, each looked at while it is
+// still in the cache for a value that is not finite (none, in most
+// tables); only then are its differences worked out.
+bool copyordinates(double* dest, const double* source, arraydim along, int32_t n) {
+    if (along.stride != static_cast<int32_t>(sizeof(double))) {
+        copydoubles(dest, source, along, n);
+        return nanprone(dest, 1, n);
+    }
+    constexpr int32_t block = 4096; // 32 KiB
+    bool finite = true;
+    for (int32_t from = 0; from < n; from += block) {
+        const int32_t to = n - from > block ? from + block : n;
+        std::memcpy(dest + from, source + from, static_cast<size_t>(to - from) * sizeof(double));
+        finite &= allfinite(dest + from, to - from);
+    }
+    return !finite && nanprone(dest, 1, n);
+}
+
 // The fastest search for an ordered table, with what it needs.
 searchkind choosesearch(tablerecord& rec) {
     const int32_t m = rec.nx - 2;
@@ -88,6 +118,7 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     // sources go in blocks. The search is chosen before the ordinates
     // arrive, while the abscissae are still in the cache.
     const bool ordered = copyabscissae(rec.x, xs, nx);
+    bool prone = proneabscissae(rec.x, nx, ordered);
     if (ny < 1 || !ordered)
         rec.search = searchkind::scan;
     else if (nx >= 3)
@@ -95,10 +126,13 @@ void tablefill(tablerecord& rec, const vectorview& xs, const matrixview& ys) {
     else
         rec.search = nx == 2 ? searchkind::single : searchkind::scan;
     for (int32_t j = 0; j < ny; ++j)
-        copydoubles(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)), ys.dim[0], nx);
+        prone |= copyordinates(rec.y + int64_t{j} * nx, at(ys.base, offset(ys.dim[1], j)),
+                               ys.dim[0], nx);
+    // Whether NaN results need the rule's check (tablelerp.h).
+    rec.nanchecked = prone || !hardwarenan;
     // Last, with release ordering: an evaluation that loads it (acquire)
     // sees every field and array element written above.
-    rec.quick.store(quickvaluefor(rec.search), std::memory_order_release);
+    rec.quick.store(quickvaluefor(rec.search, rec.nanchecked), std::memory_order_release);
 }
 
 } // namespace zantrix

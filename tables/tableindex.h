@@ -75,18 +75,30 @@ template <class Act> decltype(auto) withsearch(const tablerecord& t, Act&& act) 
     return bykind(t.search, [&]<searchkind kind>() { return withkind<kind>(t, act); });
 }
 
-// Column 1 at v by the search of kind K: what a record's `quick` points to,
-// so that a single evaluation reaches the code for its table's search with
-// one indirect call, the same target every time for the same table.
-template <searchkind kind> double quickvalue(const tablerecord& t, double v) {
-    return withkind<kind>(t, [&](auto search) { return tablelerp(t.x, t.y, search(v), v); });
+// Calls f.template operator()<C>() with C = checked, known when compiling:
+// for a table whose NaN results need the rule's check, or one that needs
+// none (tablelerp.h).
+template <class F> decltype(auto) bychecked(bool checked, F&& f) {
+    if (checked) return f.template operator()<true>();
+    return f.template operator()<false>();
 }
 
-// The quick evaluation of a kind of search; none for the scan, which the
-// general path handles.
-inline quickvaluefn quickvaluefor(searchkind kind) {
+// Column 1 at v by the search of kind K, compiled in: what a record's
+// `quick` points to, so that a single evaluation reaches the code for its
+// table's search with one indirect call, the same target every time for
+// the same table.
+template <searchkind kind, bool checked> double kindvalue(const tablerecord& t, double v) {
+    return withkind<kind>(t,
+                          [&](auto search) { return tablelerp<checked>(t.x, t.y, search(v), v); });
+}
+
+// The quick evaluation of a kind of search, checked or not (kindvalue);
+// none for the scan, which the general path handles.
+inline quickvaluefn quickvaluefor(searchkind kind, bool checked) {
     if (kind == searchkind::scan) return nullptr;
-    return bykind(kind, []<searchkind k>() -> quickvaluefn { return &quickvalue<k>; });
+    return bykind(kind, [&]<searchkind k>() -> quickvaluefn {
+        return bychecked(checked, []<bool c>() -> quickvaluefn { return &kindvalue<k, c>; });
+    });
 }
 
 } // namespace zantrix

@@ -1,5 +1,6 @@
-// A lone point's ordinate as a result: the one value an evaluation gives
-// without arithmetic, made quiet as arithmetic would make it.
+// A NaN made quiet as arithmetic makes it: for a lone point's ordinate,
+// the one result an evaluation gives without arithmetic, and for the NaN
+// an operation passes on by the rule of tablelerp.h.
 #pragma once
 
 #include "arrayview.h"

@@ -46,10 +46,14 @@ using quickvaluefn = double (*)(const tablerecord&, double);
 // block of its own.
 struct alignas(64) tablerecord {
     char name[namewidth]; // fixed width, blank-filled, no terminator
-    int32_t nx;           // points: length of x, rows of y
-    int32_t ny;           // ordinate columns
-    double* x;            // x(1..nx), as the caller gave them
-    double* y;            // y(i, j) at y[(j - 1) * nx + (i - 1)]
+    // Whether the evaluation works NaN results out by the rule itself
+    // (tablelerp.h): some interval's lerp can meet two NaNs in one
+    // operation. In the name's padding.
+    bool nanchecked;
+    int32_t nx; // points: length of x, rows of y
+    int32_t ny; // ordinate columns
+    double* x;  // x(1..nx), as the caller gave them
+    double* y;  // y(i, j) at y[(j - 1) * nx + (i - 1)]
     // The single evaluation for this record's search, null for the scan
     // (and in an empty record). Stored last when the record is filled,
     // with release ordering, and read with acquire ordering: an evaluation
@@ -78,6 +82,7 @@ struct alignas(64) tablerecord {
 static_assert(std::atomic<quickvaluefn>::is_always_lock_free);
 static_assert(sizeof(std::atomic<quickvaluefn>) == sizeof(quickvaluefn));
 static_assert(sizeof(tablerecord) == 8192);
+static_assert(offsetof(tablerecord, nx) == 32);
 static_assert(offsetof(tablerecord, guide) + sizeof(uint32_t*) <= 128);
 static_assert(offsetof(tablerecord, firsts) == 128);
 

@@ -1,6 +1,6 @@
-// The registry: 30 table slots, numbered 1 to 30, and the count of slots
-// in use. A slot, once taken, keeps its name and number while the library
-// stays loaded; only its data is replaced.
+// The registry: 30 table slots, numbered 1 to 30. A slot, once taken,
+// keeps its name and number while the library stays loaded; only its data
+// is replaced. How many are taken is tablecount's (tablecount.h).
 #pragma once
 
 #include "modulelocal.h"

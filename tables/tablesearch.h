@@ -49,6 +49,55 @@ inline bool rising(const double* x, int32_t from, int32_t to) {
     return ordered;
 }
 
+// Whether some a[k] - a[k - 1], k in [from, to), is NaN: a NaN among
+// a[from - 1 .. to - 1], or the same infinity twice in a row. On such a
+// difference of abscissae or ordinates an interval's lerp can meet two NaNs
+// in one operation (tablelerp.h). Two at a time, like rising, with no early
+// exit.
+inline bool nanprone(const double* a, int32_t from, int32_t to) {
+    lanepair nan = {0, 0};
+    int32_t k = from;
+    for (; k + 1 < to; k += 2) {
+        const valuepair d = loadpair(a + k) - loadpair(a + k - 1);
+        nan |= d != d;
+    }
+    bool prone = (nan[0] | nan[1]) != 0;
+    for (; k < to; ++k) {
+        const double d = a[k] - a[k - 1];
+        prone |= d != d;
+    }
+    return prone;
+}
+
+// Whether a[0..n-1] are all finite (no infinity, no NaN): each value's
+// exponent field plus one carries into the sign bit only when the field is
+// all ones. Eight values at a time, two at an instruction (GNU vector
+// extension: SSE2 on x86), with no early exit.
+inline bool allfinite(const double* a, int32_t n) {
+    using bitpair = uint64_t __attribute__((vector_size(16)));
+    constexpr uint64_t field = 0x7FF0000000000000;
+    constexpr uint64_t carry = 0x0010000000000000;
+    const bitpair f = {field, field};
+    const bitpair c = {carry, carry};
+    bitpair odd = {0, 0};
+    bitpair even = {0, 0};
+    int32_t k = 0;
+    for (; k + 7 < n; k += 8) {
+        bitpair b[4];
+        std::memcpy(b, a + k, sizeof b);
+        even |= ((b[0] & f) + c) | ((b[1] & f) + c);
+        odd |= ((b[2] & f) + c) | ((b[3] & f) + c);
+    }
+    const bitpair any = odd | even;
+    uint64_t sign = any[0] | any[1];
+    for (; k < n; ++k) {
+        uint64_t b;
+        std::memcpy(&b, a + k, sizeof b);
+        sign |= (b & field) + carry;
+    }
+    return (sign >> 63) == 0;
+}
+
 // True when bisection over x(2..nx-1) gives the scan's result. Tables of
 // fewer than three points have no comparisons at all and count as ordered.
 // Every interior value takes part in a comparison x(k-1) <= x(k), which NaN

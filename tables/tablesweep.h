@@ -119,7 +119,10 @@ inline bool ordered(const double* v) {
 // interval (nothing compares >= NaN): the two bounds above. A NaN v fails
 // the first test and is searched. The lerp's difference of abscissae and
 // of ordinates are those tablelerp computes, computed once an interval
-// under the same modes: the same bits.
+// under the same modes: the same bits. On a checked table (tablelerp.h) a
+// result that is NaN is made again by the rule, as tablelerp's is: one by
+// one (keptvalue), or a block's by tablelerp once a packed lerp gave one
+// (renan).
 struct keptinterval {
     size_t hi;
     double lower, upper;
@@ -159,6 +162,32 @@ struct keptinterval {
     }
 };
 
+// kept.lerp(v), with a NaN made by the rule when checked (tablelerp.h).
+template <bool checked>
+inline double keptvalue(const keptinterval& kept, const double* x, const double* y, double v) {
+    const double r = kept.lerp(v);
+    if constexpr (checked) {
+        if (r != r) [[unlikely]]
+            return nanlerp(x, y, kept.hi, v);
+    }
+    return r;
+}
+
+// Whether either lane is NaN.
+inline bool anynan(lanepair nans) {
+    return (nans[0] | nans[1]) != 0;
+}
+
+// The results of n abscissae v[] into out[], each on its own interval:
+// for a block of which one or more results came out NaN by the packed
+// lerp, whose NaN the rule makes again (tablelerp.h).
+template <class Search>
+[[gnu::cold, gnu::noinline]] void renan(Search search, const double* x, const double* y,
+                                        const double* v, int32_t n, double* out) {
+    for (int32_t k = 0; k < n; ++k)
+        storedouble(out + k, tablelerp<true>(x, y, search(v[k]), v[k]));
+}
+
 // True when every abscissa of a block holds in `kept`, as holds() says.
 inline bool allhold(const keptinterval& kept, const double* v) {
     const valuepair lower = {kept.lower, kept.lower};
@@ -183,7 +212,7 @@ inline bool allhold(const keptinterval& kept, const double* v) {
 // interval more than a quarter of the time makes the next ones search each
 // abscissa, like random ones; those go back to keeping the interval once a
 // block spans few intervals again.
-template <searchkind kind, class Search>
+template <searchkind kind, bool checked, class Search>
 void tablesweep(const tablerecord& t, Search search, const double* x, const double* y,
                 const double* in, double* res, int32_t rows) {
     const size_t top = static_cast<size_t>(t.nx) - 1; // the last interval's hi
@@ -209,7 +238,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             // Nothing to keep: the scan's table may not be ordered, and one
             // interval needs no search.
             for (int32_t k = 0; k < count; ++k)
-                storedouble(r + k, tablelerp(x, y, search(v[k]), v[k]));
+                storedouble(r + k, tablelerp<checked>(x, y, search(v[k]), v[k]));
         } else {
             // A block that lies in the kept interval whole, as most of a
             // dense run's blocks do (and, on a small table, many others),
@@ -219,8 +248,14 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             double spare[sweepblock];
             double* const to = count == sweepblock ? r : spare;
             if (allhold(kept, v)) {
-                for (int32_t k = 0; k < sweepblock; k += 2)
-                    storepair(to + k, kept.lerp(loadpair(v + k)));
+                lanepair nans = {0, 0};
+                for (int32_t k = 0; k < sweepblock; k += 2) {
+                    const valuepair p = kept.lerp(loadpair(v + k));
+                    if constexpr (checked) nans |= p != p;
+                    storepair(to + k, p);
+                }
+                if (checked && anynan(nans)) [[unlikely]]
+                    renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 continue;
             }
@@ -231,9 +266,12 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                 // neighbour in the run's direction, else a search.
                 const bool up = !(v[count - 1] < v[0]);
                 int32_t misses = 0;
+                lanepair nans = {0, 0};
                 for (int32_t k = 0; k < sweepblock; k += 2) {
                     if (kept.holdsboth(loadpair(v + k))) [[likely]] {
-                        storepair(to + k, kept.lerp(loadpair(v + k)));
+                        const valuepair p = kept.lerp(loadpair(v + k));
+                        if constexpr (checked) nans |= p != p;
+                        storepair(to + k, p);
                         continue;
                     }
                     for (int32_t j = k; j < k + 2; ++j) {
@@ -248,9 +286,11 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
                             }
                             if (!found) kept.set(x, y, top, search(vj));
                         }
-                        storedouble(to + j, kept.lerp(vj));
+                        storedouble(to + j, keptvalue<checked>(kept, x, y, vj));
                     }
                 }
+                if (checked && anynan(nans)) [[unlikely]]
+                    renan(search, x, y, v, sweepblock, to);
                 if (to == spare) std::memcpy(r, spare, static_cast<size_t>(count) * sizeof(double));
                 dense = misses * 4 <= count;
                 continue;
@@ -272,7 +312,7 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             for (; k < count; ++k)
                 h[k] = search(v[k]);
             for (k = 0; k < count; ++k)
-                storedouble(r + k, tablelerp(x, y, h[k], v[k]));
+                storedouble(r + k, tablelerp<checked>(x, y, h[k], v[k]));
             kept.set(x, y, top, h[count - 1]);
             if (run) {
                 const size_t span = h[count - 1] > h[0] ? h[count - 1] - h[0] : h[0] - h[count - 1];

@@ -1,8 +1,8 @@
 // The single-abscissa, single-column evaluation behind yTable: exactly
 // what tablecalc writes into a 1-by-1 output for the same number and
 // abscissa. The common case is inlined into the export: one call to the
-// evaluation its record holds, no views; every other case is tablecalc
-// itself (calcvalue).
+// evaluation its record holds (quicktable finds it, callquick calls it),
+// no views; every other case is tablecalc itself (calcvalue).
 #pragma once
 
 #include "tablelookup.h"
@@ -34,29 +34,30 @@ struct quickcall {
     return {nullptr, nullptr};
 }
 
-// Column 1 of a quicktable() at *x, by its search's own code.
-[[gnu::always_inline]] inline double quickvalue(const quickcall& call, const double* x) {
+// Calls the quick evaluation quicktable() found: column 1 at *x, by the
+// record's search's own code.
+[[gnu::always_inline]] inline double callquick(const quickcall& call, const double* x) {
     return call.quick(*call.table, loaddouble(x));
 }
 
-// Column 1 of table `*number` at `*x` by tablecalc itself, on a 1-by-1
-// output that starts at +0.0 (so a number that denotes no table, or a
-// table without a column, gives 0.0): the path for every case the quick
-// one does not take.
+// yTable's general case: tablecalc itself on a 1-by-1 output.
+// Column 1 of table `*number` at `*x`, the output starting at +0.0 (so a
+// number that denotes no table, or a table without a column, gives 0.0):
+// the path for every case the quick one does not take.
 inline double calcvalue(const double* x, const int32_t* number) {
     double cell = 0.0;
     tablecalc(vectorview{x, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, number);
     return cell;
 }
 
-// Column 1 of table `*number` at `*x`: the quick path where it applies,
-// else `slow`: calcvalue, or yTable's out-of-line path, which does the
-// first-call set-up before calcvalue (exports.cpp). The tests call the
-// composition yTable compiles.
+// yTable itself: the record's quick evaluation if it has one, else slow.
+// Column 1 of table `*number` at `*x`. `slow` is calcvalue, or yTable's
+// out-of-line path, which does the first-call set-up before calcvalue
+// (exports.cpp). The tests call the composition yTable compiles.
 template <double (*slow)(const double*, const int32_t*) = calcvalue>
 [[gnu::always_inline]] inline double tablevalue(const double* x, const int32_t* number) {
     if (const quickcall call = quicktable(number); call.quick != nullptr) [[likely]]
-        return quickvalue(call, x);
+        return callquick(call, x);
     return slow(x, number);
 }
 

@@ -105,8 +105,8 @@ struct readerset {
             const double r = lib.ytable(&q.v, q.null_number ? nullptr : &q.number);
             const bool denotes = !q.null_number && q.number >= 1 && q.number <= registered;
             const double want = denotes ? expected_value(tables[q.number - 1], q.v) : 0.0;
-            EXPECT_TRUE(same_result(r, want)) << "v " << q.v << ", number " << q.number;
-            if (!same_result(r, want)) return false;
+            EXPECT_TRUE(same_bits(r, want)) << "v " << q.v << ", number " << q.number;
+            if (!same_bits(r, want)) return false;
             expected.push_back(bits(r));
         }
         for (size_t k = 0; k < queries.size(); ++k) {
@@ -257,8 +257,7 @@ TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables)
                     std::vector<double> v;
                     for (size_t i = 0; i < t.x.size(); i += 7) {
                         v.push_back(t.x[i] + 0.0625);
-                        if (!same_result(lib.ytable(&v.back(), &number),
-                                         expected_value(t, v.back())))
+                        if (!same_bits(lib.ytable(&v.back(), &number), expected_value(t, v.back())))
                             ++writer_faults[w];
                     }
                     // And as one array, in place.
@@ -267,7 +266,7 @@ TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables)
                     if (lib.ytablearray(y.data(), &number, &count, y.data()) != count)
                         ++writer_faults[w];
                     for (size_t i = 0; i < v.size(); ++i)
-                        if (!same_result(y[i], expected_value(t, v[i]))) ++writer_faults[w];
+                        if (!same_bits(y[i], expected_value(t, v[i]))) ++writer_faults[w];
                     last[w][j] = std::move(t);
                 }
             }
@@ -309,7 +308,7 @@ TEST_F(Concurrency, WritersRegisterTheirOwnNamesWhileReadersEvaluateOtherTables)
             v.push_back(-1e9);
             v.push_back(nan);
             for (const double a : v)
-                ASSERT_TRUE(same_result(at(a, numbers[w][j]), expected_value(t, a)))
+                ASSERT_TRUE(same_bits(at(a, numbers[w][j]), expected_value(t, a)))
                     << t.name << " at " << a;
             // The name still leads to its number (registering the same data
             // again changes nothing).
@@ -358,7 +357,7 @@ TEST_F(Concurrency, TwoThreadsReplacingOneNameLeaveOneDataSetWhole) {
         const auto holds = [&](const table& t) {
             for (int i = -1; i <= 1000; ++i) {
                 const double v = i * 0.25;
-                if (!same_result(at(v, number), expected_value(t, v))) return false;
+                if (!same_bits(at(v, number), expected_value(t, v))) return false;
             }
             return true;
         };
@@ -395,7 +394,7 @@ TEST_F(Concurrency, TwoNewNamesRacingForTheLastSlotExactlyOneGetsANumber) {
         const table& winner = racers[got[0] == 30 ? 0 : 1];
         const table& loser = racers[got[0] == 30 ? 1 : 0];
         for (const double v : {-1.0, 0.5, 1.5, 2.5, 9.0})
-            ASSERT_TRUE(same_result(at(v, 30), expected_value(winner, v))) << "round " << round;
+            ASSERT_TRUE(same_bits(at(v, 30), expected_value(winner, v))) << "round " << round;
         EXPECT_EQ(add(loser.name, loser.x, loser.y), 0) << "round " << round;
         EXPECT_EQ(add(winner.name, winner.x, winner.y), 30) << "round " << round;
     }

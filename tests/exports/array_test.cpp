@@ -80,6 +80,22 @@ table with(table t, std::string what, std::initializer_list<std::pair<int, doubl
     return t;
 }
 
+// Six ordinates and both end abscissae replaced by NaNs of payloads of
+// their own, signalling and negative ones among them: the ordered kinds of
+// search still serve the table.
+table payloads(table t, std::string what) {
+    t.what = std::move(what);
+    const size_t n = t.y.size();
+    const uint64_t nans[] = {0x7FF8000000000011, 0xFFF8000000000012, 0x7FF0000000000013,
+                             0x7FF8000000000004, 0xFFF0000000000015, 0x7FF8000000000002};
+    const size_t at[] = {0, n / 3, n / 3 + 1, n / 2 + 2, n - 2, n - 1};
+    for (size_t k = 0; k < std::size(at); ++k)
+        t.y[at[k]] = frombits(nans[k]);
+    t.x.front() = frombits(0x7FF8000000000021);
+    t.x.back() = frombits(0xFFF8000000000003);
+    return t;
+}
+
 std::vector<table> tables() {
     std::vector<table> t = {
         {"no points", {}, {}},
@@ -116,6 +132,8 @@ std::vector<table> tables() {
     t.push_back(with(rising("long", 300), "long, NaN at the ends", {{0, nan}, {-1, nan}}));
     t.push_back(with(rising("long", 300), "long, NaN inside", {{150, nan}}));
     t.push_back(with(rising("long", 300), "long, one pair swapped", {{200, 0}}));
+    for (const int nx : {12, 300, 5000})
+        t.push_back(payloads(rising("NaN payloads", nx), "NaN payloads at the ends and inside"));
     table falling = rising("long, falling", 400);
     std::reverse(falling.x.begin(), falling.x.end());
     t.push_back(falling);
@@ -229,8 +247,11 @@ std::vector<abscissae> sets(const table& t) {
     out.push_back(repeated);
 
     // Special values alone, and amid a rising run.
-    const double special[] = {0.0, -0.0, tiny,  -tiny,  subnormal, -subnormal, inf,   -inf,
-                              nan, -nan, 1e300, -1e300, biggest,   -biggest,   1e-300};
+    const double payload = frombits(0x7FF8000000000001);
+    const double signalling = frombits(0xFFF0000000000031);
+    const double special[] = {0.0,   -0.0,   tiny,    -tiny,    subnormal, -subnormal,
+                              inf,   -inf,   nan,     -nan,     payload,   signalling,
+                              1e300, -1e300, biggest, -biggest, 1e-300};
     abscissae specials{"special values", {std::begin(special), std::end(special)}};
     for (size_t k = 0; k < up.v.size() && k < 600; ++k) {
         specials.v.push_back(up.v[k]);
@@ -310,8 +331,7 @@ class Arrays : public Exports {
             const double want = reference ? (*reference)(v[k]) : 0.0;
             for (int layout = 0; layout < 2; ++layout) {
                 const double got = outs[layout][k];
-                if (same_result(got, one) && same_result(got, want) &&
-                    (reference || bits(got) == 0))
+                if (same_bits(got, one) && same_bits(got, want) && (reference || bits(got) == 0))
                     continue;
                 return where(layout) << "element " << k << " of " << count << ", x " << v[k]
                                      << " (bits " << std::hex << bits(v[k]) << std::dec

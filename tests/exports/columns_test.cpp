@@ -20,34 +20,6 @@ namespace {
 
 constexpr uint64_t sentinel = 0x7FF4DEADBEEF0001; // a NaN no evaluation produces
 
-// The NaN an invalid operation gives on this machine (inf - inf).
-uint64_t defaultnan() {
-    volatile double big = inf;
-    return bits(big - big);
-}
-
-// Whether `got` is what the header promises where a one-column table gives
-// `want` for column `col` at v: the same bits; or, where two NaN operands
-// meet in one operation of the lerp (IEEE 754 leaves open whose payload
-// comes out then), a NaN with the payload of one of its NaN operands, or
-// the default NaN.
-bool aspromised(uint64_t got, uint64_t want, const double* x, const double* col, int32_t nx,
-                double v) {
-    if (got == want) return true;
-    if (nx < 2 || frombits(got) == frombits(got) || frombits(want) == frombits(want)) return false;
-    const int32_t i = reference_interval(x, nx, v);
-    const double x0 = x[i - 2], x1 = x[i - 1], y0 = col[i - 2], y1 = col[i - 1];
-    const double d1 = v - x0, d2 = x1 - x0, t = d1 / d2, dy = y1 - y0, p = t * dy;
-    const auto both = [](double a, double b) { return a != a && b != b; };
-    if (!both(v, x0) && !both(x1, x0) && !both(d1, d2) && !both(y1, y0) && !both(t, dy) &&
-        !both(y0, p))
-        return false;
-    constexpr uint64_t quiet = 0x0008000000000000;
-    for (const double operand : {v, x0, x1, y0, y1})
-        if (operand != operand && got == (bits(operand) | quiet)) return true;
-    return got == defaultnan();
-}
-
 class Columns : public Exports {
   protected:
     void SetUp() override {
@@ -79,10 +51,7 @@ class Columns : public Exports {
     // `alone`: the count returned, every column of the table bit for bit,
     // the output's further columns and the abscissae untouched.
     ::testing::AssertionResult agrees(const std::vector<double>& v, int32_t many,
-                                      const std::vector<int32_t>& alone, int32_t outcols,
-                                      const std::vector<double>& tx,
-                                      const std::vector<std::vector<double>>& tcols) {
-        const auto nx = static_cast<int32_t>(tx.size());
+                                      const std::vector<int32_t>& alone, int32_t outcols) {
         const auto count = static_cast<int32_t>(v.size());
         const size_t rows = v.size();
         const size_t written = std::min(alone.size(), static_cast<size_t>(outcols));
@@ -98,19 +67,13 @@ class Columns : public Exports {
             if (lib.ytablearray(v.data(), &alone[j], &count, one.data()) != count)
                 return ::testing::AssertionFailure() << "yTableArray's count";
             for (size_t k = 0; k < rows; ++k) {
-                const double single = at(v[k], alone[j]);
+                const uint64_t single = bits(at(v[k], alone[j]));
                 const uint64_t got[2] = {bits(apart[j * rows + k]), bits(inplace[j * rows + k])};
-                const auto promised = [&](uint64_t g, uint64_t w) {
-                    return aspromised(g, w, tx.data(), tcols[j].data(), nx, v[k]);
-                };
-                if (promised(got[0], bits(one[k])) && promised(got[1], bits(one[k])) &&
-                    promised(got[0], bits(single)))
-                    continue;
+                if (got[0] == bits(one[k]) && got[1] == bits(one[k]) && got[0] == single) continue;
                 return ::testing::AssertionFailure()
                        << "column " << j + 1 << ", row " << k << ", x " << v[k] << " (bits "
                        << std::hex << bits(v[k]) << "): " << got[0] << " (in place " << got[1]
-                       << "), yTableArray " << bits(one[k]) << ", yTable " << bits(single)
-                       << std::dec;
+                       << "), yTableArray " << bits(one[k]) << ", yTable " << single << std::dec;
             }
         }
         for (size_t k = written * rows; k < apart.size(); ++k)
@@ -436,8 +399,10 @@ std::vector<abscissae> orders(const std::vector<double>& x, std::mt19937_64& rng
 
 // Every column of a table evaluated in one call against a one-column table
 // of its own: yTableArray on it and yTable on each abscissa, bit for bit,
-// NaN payloads as the header promises them. The modes at registration and at evaluation, the
-// table's column count and the output's are drawn for each case.
+// NaN payloads included (the ordinates' NaNs and the abscissae's differ in
+// payload, so two meeting in one operation tell whose comes out). The modes
+// at registration and at evaluation, the table's column count and the
+// output's are drawn for each case.
 TEST_F(Columns, EachColumnIsItsOwnOneColumnTableBitForBit) {
     std::mt19937_64 rng(4242);
     const int column_counts[] = {2, 3, 8, 9, 1};
@@ -465,7 +430,7 @@ TEST_F(Columns, EachColumnIsItsOwnOneColumnTableBitForBit) {
                 const int evaluated = static_cast<int>(rng() % mxcsr_modes);
                 const int32_t outcols = std::max(1, ny + static_cast<int32_t>(rng() % 4) - 1);
                 const undermode during(evaluated);
-                const auto r = agrees(a.v, many, alone, outcols, s.x, cols);
+                const auto r = agrees(a.v, many, alone, outcols);
                 if (r) continue;
                 const undermode nearest(0);
                 FAIL() << s.what << " (nx " << nx << ", " << ny << " columns), " << a.what << " ("

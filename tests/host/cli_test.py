@@ -743,7 +743,7 @@ class evaluation(Scratch):
                                        "semi.csv", stdin=stdin)
                 self.assertExit(result, 0)
                 self.assertEqual(result.stdout, want)
-        self.table("nan.csv", "0,0\n1,inf\n")  # 0 * inf: the processor's NaN, sign bit set
+        self.table("nan.csv", "0,0\n1,inf\n")  # 0 * inf: the default NaN, sign bit set
         result = self.run_eval("--quiet", "nan.csv", "--at", "0,-nan")
         self.assertEqual(result.stdout, "nan, 0, nan\nnan, nan, nan\n")
 

@@ -78,7 +78,7 @@ bool cycle(const std::string& path, int round) {
                 want = reference_value(t.x.data(), t.y.data(), static_cast<int32_t>(t.x.size()), 0,
                                        v[e]);
             }
-            ok = ok && same_result(got, want) && same_result(y[e], want);
+            ok = ok && same_bits(got, want) && same_bits(y[e], want);
         }
     }
     unload(lib);

@@ -97,11 +97,11 @@ TEST_F(TableCalc, IntervalRuleAndArithmetic) {
         {"two points, NaN", {1, 2}, {{10, 20}}, nan, {nan}},
         {"worked, +inf", {1, 2, 4}, {{10, 20, 40}, {0, -1, 5}}, inf, {inf, inf}},
         {"worked, -inf", {1, 2, 4}, {{10, 20, 40}, {0, -1, 5}}, -inf, {-inf, inf}},
-        {"duplicate first pair, below", {1, 1, 3}, {{5, 7, 9}, {5, 5, 1}}, 0, {-inf, nan}},
+        {"duplicate first pair, below", {1, 1, 3}, {{5, 7, 9}, {5, 5, 1}}, 0, {-inf, invalid}},
         {"duplicate first pair, on", {1, 1, 3}, {{5, 7, 9}, {5, 5, 1}}, 1, {7, 5}},
         {"duplicate first pair, inside", {1, 1, 3}, {{5, 7, 9}, {5, 5, 1}}, 1.5, {7.5, 4}},
-        {"duplicate last pair, on", {1, 3, 3}, {{5, 7, 9}, {5, 2, 2}}, 3, {nan, nan}},
-        {"duplicate last pair, beyond", {1, 3, 3}, {{5, 7, 9}, {5, 2, 2}}, 4, {inf, nan}},
+        {"duplicate last pair, on", {1, 3, 3}, {{5, 7, 9}, {5, 2, 2}}, 3, {invalid, invalid}},
+        {"duplicate last pair, beyond", {1, 3, 3}, {{5, 7, 9}, {5, 2, 2}}, 4, {inf, invalid}},
         {"duplicate inner pair, on", {1, 2, 2, 3}, {{1, 5, 7, 9}}, 2, {7}},
         {"duplicate inner pair, before", {1, 2, 2, 3}, {{1, 5, 7, 9}}, 1.5, {3}},
         {"duplicate inner pair, after", {1, 2, 2, 3}, {{1, 5, 7, 9}}, 2.5, {8}},
@@ -126,7 +126,7 @@ TEST_F(TableCalc, IntervalRuleAndArithmetic) {
         const auto out =
             evaluate({c.v}, static_cast<int32_t>(c.expected.size()) + 1, nullptr, &one);
         for (size_t j = 0; j < c.expected.size(); ++j)
-            EXPECT_TRUE(same_result(out[j], c.expected[j]))
+            EXPECT_TRUE(same_bits(out[j], c.expected[j]))
                 << "column " << j + 1 << ": got " << out[j] << ", expected " << c.expected[j];
         EXPECT_EQ(bits(out.back()), sentinel);
     }

@@ -51,8 +51,8 @@ class filled {
     bool quick_is_exact(double v) const {
         const quickvaluefn quick = rec_.quick.load();
         if (quick == nullptr) return rec_.search == searchkind::scan;
-        return same_result(quick(rec_, v),
-                           tablelerp(x_.data(), y_.data(), static_cast<size_t>(scanned(v)), v));
+        return same_bits(quick(rec_, v),
+                         tablelerp(x_.data(), y_.data(), static_cast<size_t>(scanned(v)), v));
     }
 
   private:

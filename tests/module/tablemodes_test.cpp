@@ -148,7 +148,7 @@ TEST_F(TableModes, TheCallersModesAtRegistrationChangeNoResult) {
                                outputview{res.data(), {{rows, 8}, {1, 8}}}, &one);
                     for (int32_t r = 0; r < rows; ++r) {
                         const double w = (*swept)[r];
-                        if (same_result(res[r], reference_value(t.x.data(), t.y.data(), nx, 0, w)))
+                        if (same_bits(res[r], reference_value(t.x.data(), t.y.data(), nx, 0, w)))
                             continue;
                         const undermode nearest(0);
                         FAIL() << t.what << " (nx " << nx << "), registered under "
@@ -160,8 +160,8 @@ TEST_F(TableModes, TheCallersModesAtRegistrationChangeNoResult) {
                     const double want = reference_value(t.x.data(), t.y.data(), nx, 0, v[r]);
                     const double wantneg = reference_value(t.x.data(), negated.data(), nx, 0, v[r]);
                     const double got = tablevalue(&v[r], &one);
-                    if (same_result(got, want) && same_result(out[r], want) &&
-                        same_result(out[rows + r], wantneg))
+                    if (same_bits(got, want) && same_bits(out[r], want) &&
+                        same_bits(out[rows + r], wantneg))
                         continue;
                     const undermode nearest(0);
                     FAIL() << t.what << " (nx " << nx << "), registered under "

@@ -176,8 +176,8 @@ TEST(TableSearch, TableCalcMatchesTheReferenceBitForBit) {
                   outputview{out.data(), {{rows, 8}, {ny, rows * 8}}}, &rec, nullptr);
         for (int j = 0; j < ny; ++j)
             for (int k = 0; k < rows; ++k)
-                ASSERT_TRUE(same_result(out[j * rows + k],
-                                        reference_value(x.data(), y.data(), nx, j, v[k])))
+                ASSERT_TRUE(
+                    same_bits(out[j * rows + k], reference_value(x.data(), y.data(), nx, j, v[k])))
                     << "round " << round << ", nx " << nx << ", v " << v[k];
         tabledelete(rec);
     }

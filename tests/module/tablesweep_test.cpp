@@ -126,7 +126,7 @@ TEST_F(TableSweep, EveryOrderGivesTheScansIntervalAndTheExactLerp) {
                        outputview{inplace.data(), {{rows, 8}, {1, 8}}}, &one);
             for (int32_t k = 0; k < rows; ++k) {
                 const double want = reference_value(s.x.data(), y.data(), nx, 0, v[k]);
-                ASSERT_TRUE(same_result(out[k], want) && same_result(inplace[k], want))
+                ASSERT_TRUE(same_bits(out[k], want) && same_bits(inplace[k], want))
                     << s.what << " (nx " << nx << "), " << order << ", row " << k << ", v " << v[k]
                     << ": got " << out[k] << " (in place " << inplace[k] << "), the scan " << want;
             }

@@ -42,11 +42,10 @@ TEST_F(TableValue, EqualsTableCalcOnOneCellForEveryTable) {
         for (int probe = 0; probe < 30; ++probe) {
             const double v = probe < nx ? x[probe] : draw(rng);
             const double got = tablevalue(&v, &one);
-            ASSERT_TRUE(same_result(got, calcvalue(&v, &one)))
+            ASSERT_TRUE(same_bits(got, calcvalue(&v, &one)))
                 << "round " << round << ", nx " << nx << ", ny " << ny << ", v " << v;
             if (ny >= 1) {
-                ASSERT_TRUE(
-                    same_result(got, reference_value(x.data(), columns[0].data(), nx, 0, v)));
+                ASSERT_TRUE(same_bits(got, reference_value(x.data(), columns[0].data(), nx, 0, v)));
             }
         }
         ASSERT_EQ(storage_inuse(), held);
@@ -98,8 +97,8 @@ TEST_F(TableValue, ShortAndColumnlessTables) {
     const int32_t numbers[] = {1, 2, 3, 4};
     const double expected[] = {0.0, -2, 70, 0.0};
     for (int k = 0; k < 4; ++k) {
-        EXPECT_TRUE(same_result(tablevalue(&v, &numbers[k]), expected[k])) << numbers[k];
-        EXPECT_TRUE(same_result(tablevalue(&v, &numbers[k]), calcvalue(&v, &numbers[k])));
+        EXPECT_TRUE(same_bits(tablevalue(&v, &numbers[k]), expected[k])) << numbers[k];
+        EXPECT_TRUE(same_bits(tablevalue(&v, &numbers[k]), calcvalue(&v, &numbers[k])));
     }
 }
 

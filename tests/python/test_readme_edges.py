@@ -1,7 +1,10 @@
 """The contract's table of infinite and NaN ordinates (docs/contract.md,
 which the README points to): both of its columns, the library's and
-numpy.interp's, against what the two give, bit for bit. A row whose points
-cells are empty continues the table above it."""
+numpy.interp's, against what the two give. The library's bit for bit, its
+NaNs included ("default NaN" is 0xFFF8000000000000, "NaN" the table's own
+math.nan passed on); numpy's bit for bit apart from NaN, whose payload the
+page does not promise for numpy. A row whose points cells are empty
+continues the table above it."""
 
 import math
 import os
@@ -16,8 +19,13 @@ README = os.path.join(os.path.dirname(__file__), os.pardir, os.pardir, "docs", "
 HEADING = "### Infinite and NaN ordinates, and the last point"
 
 
+DEFAULT_NAN = struct.unpack("<d", struct.pack("<Q", 0xFFF8000000000000))[0]
+
+
 def number(text):
     text = text.strip().strip("`")
+    if text == "default NaN":
+        return DEFAULT_NAN
     return math.nan if text == "NaN" else float(text)
 
 
@@ -46,12 +54,20 @@ def readme_rows():
 ROWS = readme_rows()
 
 
-def same(got, expected):
-    """NaN for NaN (payloads aside), otherwise the same bits (-0.0 is not
-    +0.0)."""
+def same_bits(got, expected):
+    """The same bits: NaN payload and sign count, and -0.0 is not +0.0."""
+    return struct.pack("<d", got) == struct.pack("<d", expected)
+
+
+def hexbits(value):
+    return struct.pack(">d", value).hex()
+
+
+def same_value(got, expected):
+    """NaN for NaN (payloads aside), otherwise the same bits."""
     if math.isnan(expected):
         return math.isnan(got)
-    return struct.pack("<d", got) == struct.pack("<d", expected)
+    return same_bits(got, expected)
 
 
 def test_the_table_is_found_whole():
@@ -66,6 +82,6 @@ def test_each_value_is_what_the_library_and_numpy_give(x, y, at, library, numpy_
     # place, so the table takes one slot of the shared registry.
     table = zantrix.register("readme ordinates", x, y)
     got = table(at)
-    assert same(got, library), f"the library gives {got!r}, the page {library!r}"
+    assert same_bits(got, library), f"the library gives {hexbits(got)}, the page {hexbits(library)}"
     got = float(np.interp(at, x, y))
-    assert same(got, numpy_interp), f"numpy.interp gives {got!r}, the page {numpy_interp!r}"
+    assert same_value(got, numpy_interp), f"numpy.interp gives {got!r}, the page {numpy_interp!r}"

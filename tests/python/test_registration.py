@@ -7,6 +7,7 @@ Run as test_zantrix.py is (ctest's host.python and host.python.wheel).
 import math
 import pickle
 import re
+import struct
 
 import numpy as np
 import pytest
@@ -86,7 +87,10 @@ def test_sort_refuses_a_nan_abscissa(make):
 def test_unordered_keeps_the_librarys_scan():
     table = zantrix.register("scan", [2, 1, 0], [40, 10, 0], order="unordered")
     assert table(1.5) == 15.0
-    assert math.isnan(zantrix.register("scan", [0, NAN, 1], [0, 1, 2], order="unordered")(2.0))
+    # The scan passes over the NaN, whose interval then gives that NaN.
+    hole = struct.unpack("<d", struct.pack("<Q", 0x7FF8000000000777))[0]
+    table = zantrix.register("scan", [0, hole, 1], [0, 1, 2], order="unordered")
+    assert bits(table(2.0)) == bits(hole)
 
 
 @pytest.mark.parametrize("order", ["sorted", "CHECK", "", None, True, 0])

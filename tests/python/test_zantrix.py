@@ -80,7 +80,10 @@ def test_values_are_the_librarys_bits(atmosphere):
     table, xs, ys = atmosphere
     for v in ABSCISSAE:
         assert bits(table(v)) == bits(reference(xs, ys, v)), v
-    assert math.isnan(table(math.nan))
+    # A NaN abscissa comes back as itself, payload and sign kept.
+    payload = struct.unpack("<d", struct.pack("<Q", 0x7FF80000000C0DE5))[0]
+    for nan in (math.nan, -math.nan, payload):
+        assert bits(table(nan)) == bits(nan), bits(nan).hex()
 
 
 @pytest.mark.parametrize("make", [

@@ -2,7 +2,9 @@
 // them, so that duplicates, signed zeros, infinities and NaN come up often.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -11,6 +13,9 @@ namespace zantrixtest {
 
 inline constexpr double inf = std::numeric_limits<double>::infinity();
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+// The NaN of an operation without a value (0 / 0, inf * 0, inf - inf):
+// quiet, no payload, sign bit set.
+inline constexpr double invalid = std::bit_cast<double>(uint64_t{0xFFF8000000000000});
 
 // One of the N values of `pool`, each as likely as the other outcome: a
 // random finite double in [-3, 3), which comes up 4 times in N + 4.
