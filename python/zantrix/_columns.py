@@ -33,12 +33,10 @@ Evaluate = Callable[[int, int], int]  # (first abscissa, abscissa count) -> rows
 # call gets about this many, so that the block is still in the cache when
 # it is copied into the caller's rows, and the call's own cost (about a
 # microsecond) stays small against it. A block's rows are a whole multiple
-# of _ALIGN_ROWS, however many the columns: the library takes a call's
-# abscissae two at a time from its first, and where two NaN operands meet
-# (which the library leaves open) the payload that comes out may depend on
-# whether an abscissa went in a pair or alone. With blocks that start at
-# whole multiples (as the chunks do), the results are those of one call on
-# the whole array, bit for bit, however the array is cut.
+# of _ALIGN_ROWS, however many the columns, as the chunks of workers=N are,
+# so that blocks and chunks line up. Where a call starts does not change a
+# single bit: every element, NaN payloads included, is what a table of its
+# column alone gives.
 _BLOCK_DOUBLES = 1 << 15
 _ALIGN_ROWS = 256
 

@@ -394,14 +394,6 @@ def _whole_call(number, q, columns):
     return out
 
 
-def _same_or_both_nan(got, expected):
-    """The positions where got and expected differ in bits other than as
-    two NaNs."""
-    got, expected = np.asarray(got), np.asarray(expected)
-    differ = got.view(np.uint64) != expected.view(np.uint64)
-    return np.flatnonzero(differ & ~(np.isnan(got) & np.isnan(expected)))
-
-
 @pytest.mark.parametrize("seed", range(24))
 def test_every_column_is_its_one_column_table_bit_for_bit(seed):
     rng = np.random.default_rng(seed)
@@ -418,14 +410,10 @@ def test_every_column_is_its_one_column_table_bit_for_bit(seed):
         # bits of one call on the whole of it, NaN payloads included.
         assert got.T.tobytes() == whole.tobytes(), workers
         for j in range(columns):
-            # A table of that column alone: the same bits, but where two NaN
-            # operands meet (a NaN abscissa and a NaN ordinate, a 0/0 of
-            # equal abscissae and a NaN ordinate) the library leaves open
-            # whose payload comes out, and several columns at once may keep
-            # the other one.
-            assert _same_or_both_nan(got[:, j], expected[j]).size == 0, (workers, j)
-            alone_bits = expected[j] if j == 0 else np.ascontiguousarray(got[:, j])
-            assert table(q, workers=workers, column=j).tobytes() == alone_bits.tobytes()
+            # A table of that column alone: the same bits, NaN payloads
+            # included, where two NaN operands meet too.
+            assert np.ascontiguousarray(got[:, j]).tobytes() == expected[j].tobytes(), (workers, j)
+            assert table(q, workers=workers, column=j).tobytes() == expected[j].tobytes()
     rows = table(q[:50].tolist())
     assert column_bits(v for row in rows for v in row) == column_bits(whole[:, :50].T.ravel())
 
@@ -433,14 +421,14 @@ def test_every_column_is_its_one_column_table_bit_for_bit(seed):
 @pytest.mark.parametrize("workers", [1, 8])
 @pytest.mark.parametrize("size", [4097, 70_001])
 def test_where_two_nans_meet_the_bits_are_still_one_whole_calls(workers, size):
-    # Every element a NaN abscissa on a NaN ordinate: which payload comes
-    # out depends on whether the library took the abscissa in a pair or
-    # alone, so blocks and chunks cut anywhere but at whole multiples of a
-    # pair from the call's first abscissa would change it.
+    # Every element a NaN abscissa on a NaN ordinate: the abscissa's NaN
+    # comes out of every column, however the array is cut.
     y = np.array([[_payload_nan(0xBEEF, sign=1), 1.0, 2.0], [3.0, 4.0, _payload_nan(0x1234)]])
     table = zantrix.register("columns too", [0.0, 1.0], y)
     q = np.full(size, _payload_nan(0x42))
     whole = _whole_call(table.number, q, 3)
+    quiet = np.asarray(q[:1]).view(np.uint64) | np.uint64(0x0008000000000000)
+    assert (whole.view(np.uint64) == quiet).all()
     assert table(q, workers=workers).T.tobytes() == whole.tobytes()
     assert table(q, workers=workers, column=2).tobytes() == whole[2].tobytes()
 
