@@ -142,10 +142,11 @@ class Gate:
     gate.leave(read), then gate.ring() where gate.writer is set.
     """
 
-    __slots__ = ("reads", "leave", "writer", "_writers")
+    __slots__ = ("reads", "add", "leave", "writer", "_writers")
 
     def __init__(self, writers: Writers) -> None:
         self.reads: Set[Read] = set()
+        self.add = self.reads.add  # a read where no registration marks the gate
         self.leave = self.reads.discard  # ends a read in one call
         self.writer: Optional[Registration] = None  # counts while it is writers.now
         self._writers = writers
