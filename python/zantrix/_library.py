@@ -68,7 +68,7 @@ class Library:
     _array: Any
     _ytable: Any
     _number_cells: List[Any]
-    _number_refs: List[Any]
+    _single: List[Tuple[Gate, Any]]
     _gates: Gates
     _by_number: List[Gate]  # the gates', by table number
     _deferred: Dict[int, List[Request]]  # the gates'
@@ -88,9 +88,6 @@ class Library:
         self._newtable = exports.newtable
         self._array = exports.ytablearray
         self._ytable = exports.ytable
-        # yTable's number argument for each table number, never written.
-        self._number_cells = [ctypes.c_int32(number) for number in range(MAX_TABLES + 1)]
-        self._number_refs = [ctypes.byref(cell) for cell in self._number_cells]
         # What the hot paths use of the gates, named once here.
         gates = self._gates = Gates()
         self._by_number = gates.by_number
@@ -99,6 +96,11 @@ class Library:
         self._registered = gates.registered
         self._numbers = gates.numbers
         self._local = threading.local()
+        # Each table number's gate and yTable's number argument (a cell
+        # never written), for _one.
+        self._number_cells = [ctypes.c_int32(number) for number in range(MAX_TABLES + 1)]
+        self._single = [(gate, ctypes.byref(cell))
+                        for gate, cell in zip(self._by_number, self._number_cells)]
         return self
 
     def __repr__(self) -> str:
@@ -366,17 +368,18 @@ class Library:
             own = self._local.own = _Single()
         if own.busy:
             return self._one_array(number, x)
-        gate = self._by_number[number]
+        gate, number_ref = self._single[number]
         try:
             own.busy = True
-            own.cell.value = x if type(x) is float or type(x) is int else float(x)
+            # As float(x) converts it: through __float__, else __index__.
+            own.cell.value = x
             # Added before the registration is looked for, as in
             # Gate.enter; where one marks the gate, the long way.
             gate.add(own)
             if gate.writer is not None:
                 gate.leave(own)
                 gate.enter(own)
-            y: float = self._ytable(own.ref, self._number_refs[number])
+            y: float = self._ytable(own.ref, number_ref)
         finally:
             gate.leave(own)  # first: no jump before it, where Python 3.10 runs handlers
             own.busy = False
