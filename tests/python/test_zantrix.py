@@ -90,13 +90,14 @@ def nan(payload, sign=0):
 
 # Tables whose values go through every case of one number: ordinary ones,
 # a NaN payload among the ordinates, zeros of both signs (a 0.0 result is
-# asked of yTableArray again), one point of a NaN, no points.
+# asked of yTableArray again), one point of a NaN, no points. Each goes
+# under one name (the module's registry is nearly full).
 ONE_NUMBER_TABLES = [
-    ("fast plain", [0.0, 1.0, 3.0, 7.0], [2.0, -1.0, 0.5, 8.0]),
-    ("fast nan payload", [0.0, 1.0, 2.0], [1.0, nan(0x1234), -3.0]),
-    ("fast zeros", [-1.0, 0.0, 1.0], [-0.0, 0.0, -0.0]),
-    ("fast one nan", [1.0], [nan(0xBEEF, sign=1)]),
-    ("fast empty", [], []),
+    ("plain", [0.0, 1.0, 3.0, 7.0], [2.0, -1.0, 0.5, 8.0]),
+    ("nan payload", [0.0, 1.0, 2.0], [1.0, nan(0x1234), -3.0]),
+    ("zeros", [-1.0, 0.0, 1.0], [-0.0, 0.0, -0.0]),
+    ("one nan", [1.0], [nan(0xBEEF, sign=1)]),
+    ("empty", [], []),
 ]
 ONE_NUMBERS = [
     0.0, -0.0, 0.5, 1.0, 1.5, 6.9999999999, -1e300, 1e300, math.inf, -math.inf, 5e-324,
@@ -111,7 +112,7 @@ def test_one_number_gives_an_arrays_bits(name, xs, ys):
     # One number goes through yTable, an array through yTableArray: the
     # same bits, NaN payloads and the sign of zero included, whichever
     # way the call is made.
-    table = zantrix.register(name, xs, ys)
+    table = zantrix.register("replaced", xs, ys)
     library = zantrix.load()
     for v in ONE_NUMBERS:
         want = bits(table(np.array([float(v)]))[0])
@@ -132,7 +133,7 @@ def test_one_number_readers_hold_a_registration_of_their_table_off():
     # replaces the table: every value is one data set's, never a torn one.
     small = (np.linspace(0, 1, 3), np.full(3, 1.0))
     large = (np.linspace(0, 1, 5000), np.full(5000, 2.0))
-    table = zantrix.register("replaced one by one", *small)
+    table = zantrix.register("replaced", *small)
     stop = threading.Event()
     seen = set()
 
@@ -143,7 +144,7 @@ def test_one_number_readers_hold_a_registration_of_their_table_off():
 
     def writer():
         for k in range(300):
-            zantrix.register("replaced one by one", *(large if k % 2 else small))
+            zantrix.register("replaced", *(large if k % 2 else small))
         stop.set()
 
     threads = [threading.Thread(target=reader, args=(k,)) for k in range(4)]
