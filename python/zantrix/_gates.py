@@ -139,7 +139,9 @@ class Gate:
     those in flight and then replaces the table.
 
     A reader: read = Read(); try: gate.enter(read) ... finally:
-    gate.leave(read), then gate.ring() where gate.writer is set.
+    gate.leave(read), then gate.ring() where gate.writer is set. Where
+    every call counts (Library._one), the try may start with gate.add(read)
+    instead and go through enter() only where gate.writer is set then.
     """
 
     __slots__ = ("reads", "add", "leave", "writer", "_writers")
