@@ -139,13 +139,16 @@ class Gate:
     those in flight and then replaces the table.
 
     A reader: read = Read(); try: gate.enter(read) ... finally:
-    gate.leave(read), then gate.ring() where gate.writer is set.
+    gate.leave(read), then gate.ring() where gate.writer is set. Where
+    every call counts (Library._one), the try may start with gate.add(read)
+    instead and go through enter() only where gate.writer is set then.
     """
 
-    __slots__ = ("reads", "leave", "writer", "_writers")
+    __slots__ = ("reads", "add", "leave", "writer", "_writers")
 
     def __init__(self, writers: Writers) -> None:
         self.reads: Set[Read] = set()
+        self.add = self.reads.add  # a read where no registration marks the gate
         self.leave = self.reads.discard  # ends a read in one call
         self.writer: Optional[Registration] = None  # counts while it is writers.now
         self._writers = writers

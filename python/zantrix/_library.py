@@ -44,6 +44,19 @@ class _Cells(ctypes.Structure):
                 ("number", ctypes.c_int32), ("count", ctypes.c_int32)]
 
 
+class _Single(Read):
+    """One thread's read for a single abscissa through yTable, with the
+    abscissa's cell and its byref() argument; busy while in use."""
+
+    __slots__ = ("cell", "ref", "busy")
+
+    def __init__(self) -> None:
+        super().__init__()
+        self.cell = ctypes.c_double()
+        self.ref = ctypes.byref(self.cell)
+        self.busy = False
+
+
 class Library:
     """One loaded Zantrix library and the tables this package registered."""
 
@@ -53,6 +66,9 @@ class Library:
     _exports: _loading.Exports
     _newtable: Any  # the exports, with their prototypes
     _array: Any
+    _ytable: Any
+    _number_cells: List[Any]
+    _single: List[Tuple[Gate, Any]]
     _gates: Gates
     _by_number: List[Gate]  # the gates', by table number
     _deferred: Dict[int, List[Request]]  # the gates'
@@ -71,6 +87,7 @@ class Library:
         self._exports = exports
         self._newtable = exports.newtable
         self._array = exports.ytablearray
+        self._ytable = exports.ytable
         # What the hot paths use of the gates, named once here.
         gates = self._gates = Gates()
         self._by_number = gates.by_number
@@ -79,6 +96,11 @@ class Library:
         self._registered = gates.registered
         self._numbers = gates.numbers
         self._local = threading.local()
+        # Each table number's gate and yTable's number argument (a cell
+        # never written), for _one.
+        self._number_cells = [ctypes.c_int32(number) for number in range(MAX_TABLES + 1)]
+        self._single = [(gate, ctypes.byref(cell))
+                        for gate, cell in zip(self._by_number, self._number_cells)]
         return self
 
     def __repr__(self) -> str:
@@ -328,18 +350,58 @@ class Library:
         return held.rows(numpy, found[0], found[1])
 
     def _one(self, number: int, x: Any) -> float:
-        # The evaluation of one float is mostly Python's own cost: the
-        # thread's cells, the call's arguments and its read are made once
-        # per thread, and taken while in use (a signal handler's evaluation
-        # in between makes its own).
+        """Table `number` at one real number x, through yTable: the bits
+        yTableArray gives on it."""
+        # Mostly Python's own cost, so the least is done: the thread's x
+        # cell, its byref() argument and its read are made once per thread
+        # (a _Single), marked busy while in use (a signal handler's
+        # evaluation in between goes the long way, with cells of its own),
+        # and the gate is entered inline where no registration marks it.
+        # Anything else (a registration deferred, a number that is no
+        # table's, a 0.0 that may mean no table) goes through yTableArray,
+        # which tells.
+        if self._deferred or not 0 < number <= MAX_TABLES:
+            return self._one_array(number, x)
+        try:
+            own: _Single = self._local.own
+        except AttributeError:
+            own = self._local.own = _Single()
+        if own.busy:
+            return self._one_array(number, x)
+        gate, number_ref = self._single[number]
+        try:
+            own.busy = True
+            # As float(x) converts it: through __float__, else __index__.
+            own.cell.value = x
+            # Added before the registration is looked for, as in
+            # Gate.enter; where one marks the gate, the long way.
+            gate.add(own)
+            if gate.writer is not None:
+                gate.leave(own)
+                gate.enter(own)
+            y: float = self._ytable(own.ref, number_ref)
+        finally:
+            gate.leave(own)  # first: no jump before it, where Python 3.10 runs handlers
+            own.busy = False
+            if gate.writer is not None:
+                gate.ring()
+            if self._deferred:
+                self._drain()
+        if y == 0.0:
+            return self._one_array(number, x)  # a table's 0.0 or no table: yTableArray tells
+        return y
+
+    def _one_array(self, number: int, x: Any) -> float:
+        """_one through yTableArray, which says whether the number denotes
+        a table."""
         if self._deferred:
             self._drain()
         local = self._local
-        own = getattr(local, "own", None)
-        if own is None:
-            own = self._new_own()
-        local.own = None
-        cells, arguments, read = own
+        cells_own = getattr(local, "cells", None)
+        if cells_own is None:
+            cells_own = self._new_cells()
+        local.cells = None
+        cells, arguments, read = cells_own
         cells.x = x if type(x) is float else float(x)
         if 0 < number <= MAX_TABLES:
             cells.number = number
@@ -359,11 +421,11 @@ class Library:
         else:
             got = 0  # no int32: no table
         y: float = cells.y
-        local.own = own
+        local.cells = cells_own
         _errors.evaluated(number, got, 1)
         return y
 
-    def _new_own(self) -> Tuple[_Cells, Tuple[int, int, int, int], Read]:
+    def _new_cells(self) -> Tuple[_Cells, Tuple[int, int, int, int], Read]:
         cells = _Cells(count=1)
         base = ctypes.addressof(cells)
         return cells, (base, base + _Cells.number.offset, base + _Cells.count.offset,

@@ -34,8 +34,13 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 # name's length; an address goes in as a plain integer, or as a bytes
 # object, whose own buffer ctypes passes (c_void_p takes either).
 _ADDRESS = ctypes.c_void_p
-PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
+PROTOTYPES: Dict[str, Tuple[Any, Optional[List[Any]]]] = {
     # NewTable(x, y, n, name, namelen) -> table number, 0 for a full registry
+    # yTable(x, number) -> the table's value at *x, 0.0 for a number naming
+    # no table. No argument types: it is called with byref() objects made
+    # once per thread (see Library._one), which ctypes passes as they are,
+    # without the conversion a declared type costs each call.
+    "yTable": (ctypes.c_double, None),
     "NewTable": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, ctypes.c_char_p, ctypes.c_int32]),
     # yTableArray(x, number, count, y) -> count, 0 for a number naming no table
     "yTableArray": (ctypes.c_int32, [_ADDRESS, _ADDRESS, _ADDRESS, _ADDRESS]),
@@ -52,11 +57,12 @@ PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
 class Exports:
     """The exports of one loaded library file, with their prototypes."""
 
-    __slots__ = ("path", "handle", "newtable", "ytablearray", "newtablecolumns",
+    __slots__ = ("path", "handle", "ytable", "newtable", "ytablearray", "newtablecolumns",
                  "ytablecolumns")
 
     path: str
     handle: int
+    ytable: Any
     newtable: Any
     ytablearray: Any
     newtablecolumns: Any
@@ -65,6 +71,7 @@ class Exports:
     def __init__(self, dll: Any) -> None:
         self.path = dll._name
         self.handle = dll._handle
+        self.ytable = _declared(dll, "yTable")
         self.newtable = _declared(dll, "NewTable")
         self.ytablearray = _declared(dll, "yTableArray")
         # A library older than tables of several columns lacks these two;

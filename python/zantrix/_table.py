@@ -127,7 +127,7 @@ class Table(_Registered):
         column the table does not have. See Library.evaluate.
         """
         if column is None:
-            if type(x) is float and workers == 1 and out is None:
+            if (type(x) is float or type(x) is int) and workers == 1 and out is None:
                 return self.library._one(self.number, x)
             return self.library.evaluate(self.number, x, workers=workers, out=out)
         return self.library._columns(self.number, x, workers, out, column)

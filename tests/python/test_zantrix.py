@@ -86,6 +86,79 @@ def test_values_are_the_librarys_bits(atmosphere):
         assert bits(table(nan)) == bits(nan), bits(nan).hex()
 
 
+def nan(payload, sign=0):
+    """A quiet NaN with the payload (and the sign bit) given."""
+    return struct.unpack("<d", struct.pack("<Q", (sign << 63) | 0x7FF8000000000000 | payload))[0]
+
+
+# Tables whose values go through every case of one number: ordinary ones,
+# a NaN payload among the ordinates, zeros of both signs (a 0.0 result is
+# asked of yTableArray again), one point of a NaN, no points. Each goes
+# under one name (the module's registry is nearly full).
+ONE_NUMBER_TABLES = [
+    ("plain", [0.0, 1.0, 3.0, 7.0], [2.0, -1.0, 0.5, 8.0]),
+    ("nan payload", [0.0, 1.0, 2.0], [1.0, nan(0x1234), -3.0]),
+    ("zeros", [-1.0, 0.0, 1.0], [-0.0, 0.0, -0.0]),
+    ("one nan", [1.0], [nan(0xBEEF, sign=1)]),
+    ("empty", [], []),
+]
+ONE_NUMBERS = [
+    0.0, -0.0, 0.5, 1.0, 1.5, 6.9999999999, -1e300, 1e300, math.inf, -math.inf, 5e-324,
+    nan(0), nan(0x1234), nan(0xABCDEF, sign=1), nan(1 << 50), 0, 1, -3, 2**53 + 1,
+    -(2**60) - 1, 2**1023 + 2**971, True, False, np.float64(nan(0x77)), np.float64(-0.0),
+    np.float32(2.5), np.int64(2**62 + 1), fractions.Fraction(1, 3), decimal.Decimal("0.1"),
+]
+
+
+@pytest.mark.parametrize("name, xs, ys", ONE_NUMBER_TABLES)
+def test_one_number_gives_an_arrays_bits(name, xs, ys):
+    # One number goes through yTable, an array through yTableArray: the
+    # same bits, NaN payloads and the sign of zero included, whichever
+    # way the call is made.
+    table = zantrix.register("replaced", xs, ys)
+    library = zantrix.load()
+    for v in ONE_NUMBERS:
+        want = bits(table(np.array([float(v)]))[0])
+        for got in (table(v), library.evaluate(table.number, v), zantrix.evaluate(table.number, v)):
+            assert type(got) is float, v
+            assert bits(got) == want, (name, v)
+
+
+def test_an_integer_beyond_doubles_raises_as_in_an_array(atmosphere):
+    table = atmosphere[0]
+    for x in (2**1024, [2**1024], -(2**1024)):
+        with pytest.raises(OverflowError):
+            table(x)
+
+
+def test_one_number_readers_hold_a_registration_of_their_table_off():
+    # Threads evaluating one number at a time (the short way) while another
+    # replaces the table: every value is one data set's, never a torn one.
+    small = (np.linspace(0, 1, 3), np.full(3, 1.0))
+    large = (np.linspace(0, 1, 5000), np.full(5000, 2.0))
+    table = zantrix.register("replaced", *small)
+    stop = threading.Event()
+    seen = set()
+
+    def reader(seed):
+        values = np.random.default_rng(seed).uniform(0, 1, 1000).tolist()
+        while not stop.is_set():
+            seen.update(table(v) for v in values)
+
+    def writer():
+        for k in range(300):
+            zantrix.register("replaced", *(large if k % 2 else small))
+        stop.set()
+
+    threads = [threading.Thread(target=reader, args=(k,)) for k in range(4)]
+    threads.append(threading.Thread(target=writer))
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=120)
+    assert seen <= {1.0, 2.0} and seen
+
+
 @pytest.mark.parametrize("make", [
     list, tuple, lambda v: array.array("d", v), lambda v: (x for x in v), np.array,
     lambda v: np.repeat(np.array(v), 2)[::2],  # not contiguous
