@@ -25,11 +25,11 @@ import concurrent.futures
 import os
 import statistics
 import sys
-import time
 
 import numpy as np
 
 import zantrix
+from paired import rounds as paired
 from zantrix import _crew
 
 
@@ -46,20 +46,6 @@ class Pool:
     def _summon(self, job, helpers):
         for _ in range(helpers):
             self.executor.submit(job.work)
-
-
-def paired(first, second, fresh, reps):
-    """Per-round seconds of first(data) and second(data), alternated, fresh
-    data for every round."""
-    a, b = [], []
-    for rep in range(reps):
-        data = fresh()
-        order = ((first, a), (second, b)) if rep % 2 == 0 else ((second, b), (first, a))
-        for run, times in order:
-            start = time.perf_counter()
-            run(data)
-            times.append(time.perf_counter() - start)
-    return a, b
 
 
 def row(what, unit, scale, times):

@@ -21,26 +21,11 @@ their ratio:
 
 import argparse
 import os
-import statistics
-import time
 
 import numpy as np
 
 import zantrix
-
-
-def paired(first, second, fresh, reps):
-    """Medians (s) of first(data) and second(data), alternated, fresh data
-    for every repetition."""
-    a, b = [], []
-    for rep in range(reps):
-        data = fresh()
-        order = ((first, a), (second, b)) if rep % 2 == 0 else ((second, b), (first, a))
-        for run, times in order:
-            start = time.perf_counter()
-            run(data)
-            times.append(time.perf_counter() - start)
-    return statistics.median(a), statistics.median(b)
+from paired import paired
 
 
 def main():
