@@ -181,56 +181,62 @@ def block_rows(columns: int) -> int:
     return max(_ALIGN_ROWS, rows - rows % _ALIGN_ROWS)
 
 
-def every_column(export: Any, number: int, x: int, rows: Any, columns: int) -> Evaluate:
-    """evaluate(start, count): yTableColumns on abscissae start.. of x into
-    rows[start:start + count], a C-contiguous float64 array of `columns`
-    columns, block after block; the number of rows evaluated (short of count
-    when the library says the number denotes no table)."""
+def _by_blocks(export: Any, number: int, x: int, columns: int, scratch_at: int,
+               block: int, take: Callable[[int, int], None]) -> Evaluate:
+    """evaluate(start, count): yTableColumns on abscissae start.. of x, at
+    most `block` of them a call, into the scratch block at scratch_at (block
+    rows of `columns` columns), take(start, length) moving each call's
+    results out; the number of rows evaluated (short of count when the
+    library says the number denotes no table)."""
     def evaluate(start: int, count: int) -> int:
-        block = min(block_rows(columns), count)
-        scratch = sys.modules["numpy"].empty(block * columns)
         cells = _Cells(number=number, columns=columns)
         address = ctypes.addressof(cells)
         number_at, count_at = address + _Cells.number.offset, address + _Cells.count.offset
-        columns_at, scratch_at = address + _Cells.columns.offset, scratch.ctypes.data
+        columns_at = address + _Cells.columns.offset
         done, end = 0, start + count
         while start < end:
             length = min(block, end - start)
             cells.count = length
-            got = export(x + 8 * start, number_at, count_at, columns_at, scratch_at)
-            if got != length:
+            if export(x + 8 * start, number_at, count_at, columns_at, scratch_at) != length:
                 return done
-            rows[start:start + length] = scratch[:length * columns].reshape(columns, length).T
+            take(start, length)
             start += length
             done += length
         return done
     return evaluate
 
 
+def every_column(export: Any, number: int, x: int, rows: Any, columns: int) -> Evaluate:
+    """evaluate(start, count): yTableColumns on abscissae start.. of x into
+    rows[start:start + count], a C-contiguous float64 array of `columns`
+    columns, block after block; as _by_blocks's."""
+    def evaluate(start: int, count: int) -> int:
+        block = min(block_rows(columns), count)
+        scratch = sys.modules["numpy"].empty(block * columns)
+
+        def take(at: int, length: int) -> None:
+            rows[at:at + length] = scratch[:length * columns].reshape(columns, length).T
+
+        return _by_blocks(export, number, x, columns, scratch.ctypes.data, block,
+                          take)(start, count)
+    return evaluate
+
+
 def one_column(export: Any, number: int, x: int, y: int, column: int) -> Evaluate:
     """evaluate(start, count): column `column` (from 0, above 0) of
     yTableColumns on abscissae start.. of x into the contiguous doubles
-    from y + 8 * start, block after block; as every_column's."""
+    from y + 8 * start, block after block; as _by_blocks's."""
     columns = column + 1
 
     def evaluate(start: int, count: int) -> int:
         block = min(block_rows(columns), count)
         scratch = (ctypes.c_double * (block * columns))()
-        cells = _Cells(number=number, columns=columns)
-        address = ctypes.addressof(cells)
-        number_at, count_at = address + _Cells.number.offset, address + _Cells.count.offset
-        columns_at, scratch_at = address + _Cells.columns.offset, ctypes.addressof(scratch)
-        done, end = 0, start + count
-        while start < end:
-            length = min(block, end - start)
-            cells.count = length
-            got = export(x + 8 * start, number_at, count_at, columns_at, scratch_at)
-            if got != length:
-                return done
-            ctypes.memmove(y + 8 * start, scratch_at + 8 * column * length, 8 * length)
-            start += length
-            done += length
-        return done
+        scratch_at = ctypes.addressof(scratch)
+
+        def take(at: int, length: int) -> None:
+            ctypes.memmove(y + 8 * at, scratch_at + 8 * column * length, 8 * length)
+
+        return _by_blocks(export, number, x, columns, scratch_at, block, take)(start, count)
     return evaluate
 
 
