@@ -16,9 +16,10 @@
 //              which no chained lookup can beat
 //   random     yTableArray, one call over the array, against the floor:
 //              the exact lerp with each abscissa's interval handed in, what
-//              any evaluation pays at least
+//              any evaluation pays at least; beside them the inline guide
+//              kernel, one search an abscissa
 //   ascending  the same on ascending abscissae; beside them yTable, one
-//              call an abscissa
+//              call an abscissa, and the guide kernel
 //
 // Every round draws each row's abscissae anew (2^18 a chained pass, 2^20
 // an array pass), uniformly over the table's range and 1% beyond each
@@ -140,6 +141,10 @@ std::vector<contender> contenders(const zantrixhost::library& lib, order o, int3
             {"yTable", timed([=](const double* in, const int32_t*, double* res, size_t count) {
                  evaluate(in, res, count, ytable_each);
              })});
+    who.push_back(
+        {"guide kernel", timed([g](const double* in, const int32_t*, double* res, size_t count) {
+             evaluate(in, res, count, [g](double v) { return (*g)(v); });
+         })});
     return who;
 }
 
@@ -213,9 +218,13 @@ void write_json(const char* path, const std::vector<row>& rows, int rounds,
                          quantile(w.ns[c], 0.5));
         std::fprintf(f, "},\n   \"ratio\": %s",
                      json_spread(spread_of(ratios(w.ns[0], w.ns[1]))).c_str());
-        if (w.who.size() > 2) {
-            std::fprintf(f, ",\n   \"beside\": {\"%s / %s\": %s}", w.who[0].name, w.who[2].name,
-                         json_spread(spread_of(ratios(w.ns[0], w.ns[2]))).c_str());
+        // Each further contender against the first and the second.
+        for (size_t c = 2; c < w.who.size(); ++c) {
+            std::fprintf(f, "%s\"%s / %s\": %s, \"%s / %s\": %s",
+                         c == 2 ? ",\n   \"beside\": {" : ", ", w.who[0].name, w.who[c].name,
+                         json_spread(spread_of(ratios(w.ns[0], w.ns[c]))).c_str(), w.who[c].name,
+                         w.who[1].name, json_spread(spread_of(ratios(w.ns[c], w.ns[1]))).c_str());
+            if (c + 1 == w.who.size()) std::fprintf(f, "}");
         }
         std::fprintf(f, "}");
     }
@@ -276,7 +285,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> v;
     std::vector<int32_t> hi;
-    std::vector<std::vector<double>> out(3);
+    std::vector<std::vector<double>> out(4);
     const auto t_start = clock_type::now();
     for (int round = 0; round < rounds; ++round) {
         for (row& w : rows) {
@@ -320,10 +329,11 @@ int main(int argc, char** argv) {
     for (const row& w : rows) {
         const spread r = spread_of(ratios(w.ns[0], w.ns[1]));
         std::string beside = "";
-        if (w.who.size() > 2) {
+        for (size_t c = 2; c < w.who.size(); ++c) {
             char text[64];
-            std::snprintf(text, sizeof text, "%s %.1f", w.who[2].name, quantile(w.ns[2], 0.5));
-            beside = text;
+            std::snprintf(text, sizeof text, "%s%s %.1f", c == 2 ? "" : ", ", w.who[c].name,
+                          quantile(w.ns[c], 0.5));
+            beside += text;
         }
         std::printf("| %s | %d | %s | %.1f | %.1f | %s | %.3f | %.3f - %.3f | %.3f - %.3f |\n",
                     w.what, w.n, spacing_name(w.s), quantile(w.ns[0], 0.5), quantile(w.ns[1], 0.5),
