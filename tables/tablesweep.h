@@ -173,6 +173,34 @@ inline bool allhold(const keptinterval& kept, const double* v) {
     return keptinterval::inside(above, beyond);
 }
 
+// A guide in a block of its own goes with a table that may lie beyond the
+// caches, where each search waits for its guide entry, then for the
+// abscissae of its window, then for the ordinates. A block of searches
+// asks for them ahead, in two stages, so that they arrive while earlier
+// blocks are searched: the guide entries of the block after next
+// (`after`), and for the next block (`next`), whose entries were asked for
+// a block ago, the lines its windows lie in (guideindex says which), of
+// the abscissae and of `column`. Either block may be null: there is none.
+// Prefetches read nothing a search uses: the intervals are the same.
+// Inlined always: a function that only asks for lines counts as pure to
+// the compiler, which would drop a call of it.
+[[gnu::always_inline]] inline void askahead(const tablerecord& t, const double* x,
+                                            const double* column, const double* next,
+                                            const double* after) {
+    if (after != nullptr)
+        for (int32_t i = 0; i < sweepblock; ++i)
+            __builtin_prefetch(t.guide + guidebucket(t.map, loaddouble(after + i)));
+    if (next == nullptr) return;
+    const size_t window = size_t{1} << t.steps;
+    for (int32_t i = 0; i < sweepblock; ++i) {
+        const size_t lo = t.guide[guidebucket(t.map, loaddouble(next + i))];
+        __builtin_prefetch(x + lo);
+        __builtin_prefetch(x + lo + window);
+        __builtin_prefetch(column + lo);
+        __builtin_prefetch(column + lo + window);
+    }
+}
+
 // rows abscissae from in[] into res[]. res[] may be in[] itself: a block
 // of abscissae is read whole before any of its results is written.
 //
@@ -264,30 +292,10 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             size_t h[sweepblock];
             int32_t k = 0;
             if constexpr (kind == searchkind::guided) {
-                // A guide in a block of its own goes with a table that may
-                // lie beyond the caches, where each search waits for its
-                // guide entry, then for the abscissae of its window, then
-                // for the ordinates. They are asked for ahead, in two
-                // stages, so that they arrive while earlier blocks are
-                // searched: the guide entries of the block after next, and
-                // for the next block, whose entries were asked for a block
-                // ago, the lines its windows lie in (guideindex says which).
-                // Prefetches read nothing a search uses: the intervals are
-                // the same.
-                if (t.guideblock != nullptr && ahead && rows - from >= 2 * sweepblock) {
-                    const double* after = in + from + 2 * sweepblock;
-                    if (rows - from >= 3 * sweepblock)
-                        for (int32_t i = 0; i < sweepblock; ++i)
-                            __builtin_prefetch(t.guide + guidebucket(t.map, loaddouble(after + i)));
-                    const double* next = in + from + sweepblock;
-                    const size_t window = size_t{1} << t.steps;
-                    for (int32_t i = 0; i < sweepblock; ++i) {
-                        const size_t lo = t.guide[guidebucket(t.map, loaddouble(next + i))];
-                        __builtin_prefetch(x + lo);
-                        __builtin_prefetch(x + lo + window);
-                        __builtin_prefetch(y + lo);
-                        __builtin_prefetch(y + lo + window);
-                    }
+                if (t.guideblock != nullptr && ahead) {
+                    const int32_t left = rows - from;
+                    askahead(t, x, y, left >= 2 * sweepblock ? in + from + sweepblock : nullptr,
+                             left >= 3 * sweepblock ? in + from + 2 * sweepblock : nullptr);
                 }
             }
             if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
