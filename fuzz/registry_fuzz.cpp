@@ -135,7 +135,9 @@ void check_registry(const model& m) {
         require(std::memcmp(rec.name, t.name.data(), width) == 0, "stored name");
         require(rec.nx == static_cast<int32_t>(t.x.size()) && rec.ny == t.ny, "stored counts");
         require(same_bits(rec.x, t.x) && same_bits(rec.y, t.y), "stored data");
-        held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8;
+        // A long table's guide has a block of its own, whatever its points.
+        held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8 +
+                zantrix::guideblockbytes(static_cast<int32_t>(t.x.size()));
     }
     require(zantrix::storage_inuse() == held, "storage in use");
 }

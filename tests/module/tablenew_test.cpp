@@ -148,8 +148,10 @@ TEST_F(TableNew, ALargeTableReplacedWithAboutItsCountTakesItsOwnBlocksAgain) {
     for (size_t k = 0; k < x.size(); ++k)
         x[k] = double(k), y[k] = 2.0 * double(k) + 1.0;
     ASSERT_EQ(register_column("big", x, y), 1);
-    const tablerecord& rec = tableregistry[0];
-    const auto blocks = [&rec] { return std::set<const void*>{rec.x, rec.y, rec.guideblock}; };
+    const auto blocks = [] {
+        const tablerecord& rec = tableregistry[0];
+        return std::set<const void*>{rec.x, rec.y, rec.guideblock};
+    };
     struct row {
         int32_t n;
         bool same; // the blocks of the registration before
