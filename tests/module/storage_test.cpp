@@ -164,8 +164,12 @@ TEST(Storage, UnderReuseABlockGivenBackServesTheNextRequestThatFitsIt) {
             if (c.from >= 0) {
                 EXPECT_EQ(block, old[static_cast<size_t>(c.from)]);
             } else {
-                for (void* o : old)
-                    EXPECT_NE(block, o) << "a block taken again that does not fit";
+                // The large blocks are kept or held again, so only reuse
+                // can hand one out; a small one the heap may hand out anew.
+                for (size_t k = 0; k < old.size(); ++k) {
+                    if (given[k] < mib) continue;
+                    EXPECT_NE(block, old[k]) << "a block taken again that does not fit";
+                }
             }
         }
     }
