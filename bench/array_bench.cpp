@@ -1,12 +1,15 @@
 // Every per-abscissa contender against another, in pairs timed in
-// alternation inside one run (batch.h), on the shared tables and arrays of
-// 2^20 fresh abscissae (benchdata.h). Names: pair/FIRST-SECOND/ORDER/N,
-// the ratio first over second.
+// alternation inside one run (batch.h), on the shared tables; each round
+// draws its 2^20 abscissae anew over the table's range (benchdata.h), so
+// that no contender meets an array, a branch pattern or a cached line of a
+// round before. Names: pair/FIRST-SECOND/ORDER/N, the ratio first over
+// second.
 //
 //   array   yTableArray through the pointer dlsym gives, one call over the
 //           whole array
 //   ytable  yTable through the pointer dlsym gives, one call an abscissa
-//   floor   the exact lerp with the interval handed in (kernels.h)
+//   floor   the exact lerp with the interval handed in (kernels.h), the
+//           intervals worked out for each round before the clock starts
 //   guide   the inline proportional-guide kernel (kernels.h)
 //   gsl     gsl_interp_eval (linear) with its accelerator
 //   chase   one dependent load a step through a block as large as the
@@ -48,6 +51,12 @@ constexpr pairing throughput[] = {{"array", "floor"},
 constexpr pairing latency[] = {
     {"ytable", "floor"}, {"ytable", "guide"}, {"gsl", "ytable"}, {"ytable", "chase"}};
 
+// One round's abscissae and, when the floor takes part, their intervals.
+struct round {
+    std::vector<double> v;
+    std::vector<int32_t> hi;
+};
+
 chase& shared_chase(int32_t n) {
     static std::map<int32_t, std::unique_ptr<chase>> made;
     auto& c = made[n];
@@ -55,20 +64,19 @@ chase& shared_chase(int32_t n) {
     return *c;
 }
 
-// One pass of `who` over the abscissae into `out`, independent or
-// chained, as a callable; gsl is held by the caller for as long as the
-// callable is used.
+// One pass of `who` over the round's abscissae into `out`, independent or
+// chained, as a callable; the round (redrawn in place, never resized) and
+// gsl are held by the caller for as long as the callable is used.
 std::function<void()> pass(const std::string& who, const zantrixcli::library& lib, int32_t n,
-                           order o, std::vector<double>& out,
+                           order o, const round& r, std::vector<double>& out,
                            const std::unique_ptr<gslcurve>& gsl) {
     const table& t = shared_table(n);
-    const abscissae& a = shared_abscissae(n, o);
-    const double* in = a.v.data();
-    const int32_t* hi = a.hi.data();
+    const double* in = r.v.data();
+    const int32_t* hi = r.hi.data();
     const double* x = t.x.data();
     const double* y = t.y.data();
     double* res = out.data();
-    const size_t count = a.v.size();
+    const size_t count = r.v.size();
     const bool chained = o == order::chained;
     const auto run = [=](auto eval) {
         return [=] {
@@ -146,9 +154,20 @@ void register_pairs(const zantrixcli::library& lib, const std::vector<int32_t>& 
                         if (needs_gsl) gsl = std::make_unique<gslcurve>(shared_table(n));
                         std::vector<double> out_a(static_cast<size_t>(array_length()));
                         std::vector<double> out_b(out_a.size());
-                        const auto a = pass(first, lib, n, o, out_a, gsl);
-                        const auto b = pass(second, lib, n, o, out_b, gsl);
-                        run_paired(state, array_length(), a, b);
+                        const table& t = shared_table(n);
+                        const bool floor = first == "floor" || second == "floor";
+                        round r;
+                        uint64_t seed =
+                            0xA5A5u * static_cast<uint64_t>(n) + static_cast<uint64_t>(o);
+                        const auto fresh = [&] {
+                            draw_abscissae(r.v, array_length(), t.x.front(), t.x.back(),
+                                           o == order::ascending ? o : order::random, seed++);
+                            if (floor) intervals(t, shared_guide(n), r.v, o, r.hi);
+                        };
+                        fresh();
+                        const auto a = pass(first, lib, n, o, r, out_a, gsl);
+                        const auto b = pass(second, lib, n, o, r, out_b, gsl);
+                        run_paired_fresh(state, array_length(), fresh, a, b);
                     });
                 bench->UseRealTime();
                 if (smoke()) bench->Iterations(1);

@@ -17,7 +17,7 @@ namespace {
 int32_t length = 1 << 20;
 bool smoke_run = false;
 
-table make_table(int32_t n) {
+table make_table(int32_t n, spacing s) {
     std::mt19937_64 rng(0x5A4E5452u + static_cast<uint64_t>(n));
     std::uniform_real_distribution<double> step(0.5, 1.5);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
@@ -26,7 +26,7 @@ table make_table(int32_t n) {
     t.y.resize(static_cast<size_t>(n));
     double at = 0.0;
     for (int32_t i = 0; i < n; ++i) {
-        t.x[i] = at;
+        t.x[i] = s == spacing::uniform ? static_cast<double>(i) : at;
         t.y[i] = value(rng);
         at += step(rng);
     }
@@ -60,21 +60,69 @@ const char* order_name(order o) {
     return "chained";
 }
 
-const table& shared_table(int32_t n) {
-    static std::map<int32_t, std::unique_ptr<table>> made;
-    auto& t = made[n];
-    if (!t) t = std::make_unique<table>(make_table(n));
+const char* spacing_name(spacing s) {
+    return s == spacing::uniform ? "uniform" : "irregular";
+}
+
+const table& shared_table(int32_t n, spacing s) {
+    static std::map<std::pair<int32_t, spacing>, std::unique_ptr<table>> made;
+    auto& t = made[{n, s}];
+    if (!t) t = std::make_unique<table>(make_table(n, s));
     return *t;
 }
 
-std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint64_t seed) {
+void draw_abscissae(std::vector<double>& v, int32_t count, double lo, double hi, order o,
+                    uint64_t seed) {
     std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> over(t.x.front(), t.x.back());
-    std::vector<double> v(static_cast<size_t>(count));
+    v.resize(static_cast<size_t>(count));
+    if (o != order::ascending) {
+        std::uniform_real_distribution<double> over(lo, hi);
+        for (double& d : v)
+            d = over(rng);
+        return;
+    }
+    // Sorted uniform values are the partial sums of count + 1 exponential
+    // gaps, scaled by their total: drawn in order, no sort. Every step is
+    // rounded monotonically, so the array does ascend.
+    std::exponential_distribution<double> gap(1.0);
+    double sum = 0.0;
+    for (double& d : v) {
+        sum += gap(rng);
+        d = sum;
+    }
+    const double scale = (hi - lo) / (sum + gap(rng));
     for (double& d : v)
-        d = over(rng);
-    if (o == order::ascending) std::sort(v.begin(), v.end());
+        d = std::min(lo + d * scale, hi);
+}
+
+std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint64_t seed) {
+    std::vector<double> v;
+    draw_abscissae(v, count, t.x.front(), t.x.back(), o, seed);
     return v;
+}
+
+range beyond_ends(const table& t) {
+    const double margin = 0.01 * (t.x.back() - t.x.front());
+    return {t.x.front() - margin, t.x.back() + margin};
+}
+
+void intervals(const table& t, const guide_kernel& g, const std::vector<double>& v, order o,
+               std::vector<int32_t>& hi) {
+    hi.resize(v.size());
+    if (o != order::ascending) {
+        for (size_t k = 0; k < v.size(); ++k)
+            hi[k] = g.interval(v[k]);
+        return;
+    }
+    // The first interior abscissa each value is below, found by walking
+    // on from the last one's.
+    const int32_t last = t.n() - 1;
+    int32_t at = 1;
+    for (size_t k = 0; k < v.size(); ++k) {
+        while (at < last && !(v[k] < t.x[static_cast<size_t>(at)]))
+            ++at;
+        hi[k] = at;
+    }
 }
 
 int32_t interval_of(const table& t, double v) {
@@ -96,27 +144,24 @@ const abscissae& shared_abscissae(int32_t n, order o) {
         a->v = make_abscissae(t, length, o, seed);
         // By the guide kernel, which the preflight holds to std::upper_bound
         // and to yTable: a bisection of 10^7 points would take seconds here.
-        const guide_kernel& g = shared_guide(n);
-        a->hi.resize(a->v.size());
-        for (size_t k = 0; k < a->v.size(); ++k)
-            a->hi[k] = g.interval(a->v[k]);
+        intervals(t, shared_guide(n), a->v, o, a->hi);
     }
     return *a;
 }
 
-const guide_kernel& shared_guide(int32_t n) {
-    static std::map<int32_t, std::unique_ptr<guide_kernel>> made;
-    auto& g = made[n];
-    if (!g) g = std::make_unique<guide_kernel>(shared_table(n));
+const guide_kernel& shared_guide(int32_t n, spacing s) {
+    static std::map<std::pair<int32_t, spacing>, std::unique_ptr<guide_kernel>> made;
+    auto& g = made[{n, s}];
+    if (!g) g = std::make_unique<guide_kernel>(shared_table(n, s));
     return *g;
 }
 
-int32_t registered(const zantrixcli::library& lib, int32_t n) {
-    static std::map<int32_t, int32_t> numbers;
-    auto [it, fresh] = numbers.try_emplace(n, 0);
+int32_t registered(const zantrixcli::library& lib, int32_t n, spacing s) {
+    static std::map<std::pair<int32_t, spacing>, int32_t> numbers;
+    auto [it, fresh] = numbers.try_emplace({n, s}, 0);
     if (fresh) {
-        const table& t = shared_table(n);
-        const std::string name = "bench" + std::to_string(n);
+        const table& t = shared_table(n, s);
+        const std::string name = (s == spacing::uniform ? "benchu" : "bench") + std::to_string(n);
         const int32_t points = t.n();
         it->second = lib.newtable(t.x.data(), t.y.data(), &points, name.c_str(),
                                   static_cast<int32_t>(name.size()));

@@ -1,9 +1,12 @@
-// The data every contender sees: tables of n points with irregular,
-// strictly rising abscissae, and arrays of 2^20 distinct abscissae drawn
-// uniformly over the table's range (x(1)..x(n), so that GSL, which does
-// not extrapolate, can take them too), in random or ascending order. Each
-// table and each array is made once, on first use, and shared by every
-// benchmark that needs it: the large tables take a while to build.
+// The data every contender sees: tables of n points with strictly rising
+// abscissae, irregular (steps drawn from 0.5..1.5) or uniform (0, 1, 2,
+// ...), and arrays of 2^20 abscissae drawn uniformly over the table's range
+// (x(1)..x(n), so that GSL, which does not extrapolate, can take them too;
+// or a little beyond both ends), in random or ascending order. Each table
+// is made once, on first use, and shared by every benchmark that needs it:
+// the large tables take a while to build. The timed arrays are drawn anew
+// for every round (draw_abscissae), so that no contender meets an array it
+// has seen.
 #pragma once
 
 #include "dynlib.h"
@@ -36,13 +39,20 @@ enum class order { random, ascending, chained };
 
 const char* order_name(order o);
 
-// Same n, same table, on every call: made once and kept.
-const table& shared_table(int32_t n);
+// How a table's abscissae are spaced: irregular, steps drawn from 0.5..1.5
+// (zantrix_bench's tables), or uniform, 0, 1, 2, ... (every bucket of a
+// guide holds as many points as the next). The ordinates are the same.
+enum class spacing { irregular, uniform };
 
-// The abscissae for (n, order), array_length() of them, and for each the
-// interval the forward scan finds (hi, 1..n-1: the interval is
-// x[hi - 1]..x[hi], counted from 0), worked out before anything is timed.
-// Made once and kept.
+const char* spacing_name(spacing s);
+
+// Same n and spacing, same table, on every call: made once and kept.
+const table& shared_table(int32_t n, spacing s = spacing::irregular);
+
+// Abscissae for (n, order), array_length() of them, drawn as a timed round
+// draws them, and for each the interval the forward scan finds (hi,
+// 1..n-1: the interval is x[hi - 1]..x[hi], counted from 0): what the
+// preflight checks. Made once and kept.
 struct abscissae {
     std::vector<double> v;
     std::vector<int32_t> hi;
@@ -52,13 +62,27 @@ const abscissae& shared_abscissae(int32_t n, order o);
 // `count` abscissae over [x(1), x(n)] of `t`, fixed by `seed`.
 std::vector<double> make_abscissae(const table& t, int32_t count, order o, uint64_t seed);
 
+// `count` abscissae drawn uniformly over [lo, hi] from `seed` into v, in
+// order o (ascending ones drawn in order, in one pass, as sorted uniform
+// values are distributed: no sort).
+void draw_abscissae(std::vector<double>& v, int32_t count, double lo, double hi, order o,
+                    uint64_t seed);
+
+// The range of t widened by 1% of its width beyond each end: abscissae
+// drawn over it include some that the end intervals extrapolate.
+struct range {
+    double lo;
+    double hi;
+};
+range beyond_ends(const table& t);
+
 // The forward scan's interval for v on t, by std::upper_bound over the
 // interior abscissae (NaN, never below anything, takes the last one).
 int32_t interval_of(const table& t, double v);
 
-// shared_table(n) registered in the library under a name of its own, once
-// per run: its table number.
-int32_t registered(const zantrixcli::library& lib, int32_t n);
+// shared_table(n, s) registered in the library under a name of its own,
+// once per run: its table number.
+int32_t registered(const zantrixcli::library& lib, int32_t n, spacing s = spacing::irregular);
 
 // Table sizes from the command line, "2,100,1000000": each from `least` to
 // 10^8; empty when the list is malformed.

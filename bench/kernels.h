@@ -114,8 +114,14 @@ class guide_kernel {
     size_t half_ = 0;
 };
 
-// The guide kernel of shared_table(n), made once and kept.
-const guide_kernel& shared_guide(int32_t n);
+// The guide kernel of shared_table(n, s), made once and kept.
+const guide_kernel& shared_guide(int32_t n, spacing s = spacing::irregular);
+
+// The interval of each abscissa of v on t (hi as in `abscissae`), into hi:
+// by the guide kernel, or for ascending abscissae by one walk along the
+// table.
+void intervals(const table& t, const guide_kernel& g, const std::vector<double>& v, order o,
+               std::vector<int32_t>& hi);
 
 inline double floor_kernel(const double* x, const double* y, int32_t hi, double v) {
     return lerp_at(x, y, hi, v);

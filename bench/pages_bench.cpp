@@ -7,7 +7,8 @@
 //   zantrix_pages_bench [options] LIB [BASELINE]
 //     --rounds=N       rounds (default 21)
 //     --sizes=N,N,...  table sizes (default 1000000,10000000)
-//     --cases=C,C,...  only these cases (default chained,array,newtable,newcold)
+//     --cases=C,C,...  only these cases (default
+//                      chained,array,ascending,newtable,newcold)
 //     --smoke          one round on a table of 300,000 points (blocks of
 //                      2.4 MB) and short arrays: shows that it runs and that
 //                      the builds agree; the figures mean nothing
@@ -16,6 +17,7 @@
 //   chained    yTable, each abscissa waiting for the result before it
 //              (bench/batch.h): latency, 2^18 abscissae a pass
 //   array      yTableArray over random abscissae: throughput, 2^20 a pass
+//   ascending  yTableArray over ascending abscissae, 2^20 a pass
 //   newtable   NewTable of the table under a name of its own, its count
 //              changed every call, so that the old arrays go back and new
 //              storage is obtained: the C heap may hand back memory it
@@ -34,6 +36,7 @@
 // ratios (quartiles and extremes).
 #include "batch.h"
 #include "benchdata.h"
+#include "rounds.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -69,15 +72,6 @@ double seconds_since(clock_type::time_point t0) {
     return std::chrono::duration<double>(clock_type::now() - t0).count();
 }
 
-double quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const double at = q * static_cast<double>(v.size() - 1);
-    const auto lo = static_cast<size_t>(at);
-    const size_t hi = std::min(lo + 1, v.size() - 1);
-    return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
-}
-
 bool same_bits(const std::vector<double>& p, const std::vector<double>& q) {
     return p.size() == q.size() && std::memcmp(p.data(), q.data(), p.size() * sizeof(double)) == 0;
 }
@@ -98,7 +92,7 @@ int main(int argc, char** argv) {
     bool smoke_run = false;
     std::vector<int32_t> tablesizes = {1000000, 10000000};
     std::vector<std::string> paths;
-    std::string cases = "chained,array,newtable,newcold";
+    std::string cases = "chained,array,ascending,newtable,newcold";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::atoi(argv[i] + 9);
@@ -163,7 +157,7 @@ int main(int argc, char** argv) {
     };
     std::vector<caseresult> results;
     for (const int32_t n : tablesizes)
-        for (const char* name : {"chained", "array", "newtable", "newcold"})
+        for (const char* name : {"chained", "array", "ascending", "newtable", "newcold"})
             if (chosen(name))
                 results.push_back(
                     {name, n, std::strncmp(name, "new", 3) == 0 ? "call" : "element", {}, {}});
@@ -186,6 +180,8 @@ int main(int argc, char** argv) {
                 make_abscissae(t, static_cast<int32_t>(chained_count), order::random, seed);
             const std::vector<double> array_v =
                 make_abscissae(t, static_cast<int32_t>(array_count), order::random, seed + 1);
+            const std::vector<double> ascending_v =
+                make_abscissae(t, static_cast<int32_t>(array_count), order::ascending, seed + 2);
 
             // One pass of a case in one build: seconds, results in out.
             const auto chained = [&](contender& c, std::vector<double>& out) {
@@ -197,14 +193,18 @@ int main(int argc, char** argv) {
                 benchmark::DoNotOptimize(out.data());
                 return seconds_since(t0);
             };
-            const auto array = [&](contender& c, std::vector<double>& out) {
-                out.resize(array_v.size());
-                const auto count = static_cast<int32_t>(array_v.size());
-                const auto t0 = clock_type::now();
-                c.lib.ytablearray(array_v.data(), &number, &count, out.data());
-                benchmark::DoNotOptimize(out.data());
-                return seconds_since(t0);
+            const auto over = [&](const std::vector<double>& v) {
+                return [&](contender& c, std::vector<double>& out) {
+                    out.resize(v.size());
+                    const auto count = static_cast<int32_t>(v.size());
+                    const auto t0 = clock_type::now();
+                    c.lib.ytablearray(v.data(), &number, &count, out.data());
+                    benchmark::DoNotOptimize(out.data());
+                    return seconds_since(t0);
+                };
             };
+            const auto array = over(array_v);
+            const auto ascending = over(ascending_v);
             // Another count every call (n, n - 1, n, ...), so that every
             // call gives the old arrays back and obtains new storage.
             const auto newtable = [&](contender& c, std::vector<double>& out) {
@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
             if (chosen("chained"))
                 run_case(results[r++], chained, static_cast<double>(chained_count));
             if (chosen("array")) run_case(results[r++], array, static_cast<double>(array_count));
+            if (chosen("ascending"))
+                run_case(results[r++], ascending, static_cast<double>(array_count));
             if (chosen("newtable")) run_case(results[r++], newtable, 1.0);
             if (chosen("newcold")) run_case(results[r++], newcold, 1.0);
 

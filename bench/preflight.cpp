@@ -1,14 +1,15 @@
 // Before anything is timed: the contenders must agree, or the figures
-// compare different work. On every table size and on the very arrays that
-// are timed, yTable, yTableArray (also in place), the floor (with the
-// intervals worked out in advance) and the proportional-guide kernel must
-// give the same bits, special values included, and the literal forward
-// scan too up to 1,000 points (beyond, std::upper_bound's interval stands
-// in for it); GSL (in range only) must agree to a rounding. yTableColumns
-// on the columns family's table of 8 columns (up to 10^6 points) must give
-// on each column what yTableArray gives on a table of that column, apart
-// and in place. yTable, yTableArray and yTableColumns must not call into
-// the heap at all (heapcount.h) and leave it exactly as they found it.
+// compare different work. On every table size and on arrays drawn as the
+// timed ones are (each round draws its own), yTable, yTableArray (also in
+// place), the floor (with the intervals worked out in advance) and the
+// proportional-guide kernel must give the same bits, special values
+// included, and the literal forward scan too up to 1,000 points (beyond,
+// std::upper_bound's interval stands in for it); GSL (in range only) must
+// agree to a rounding. yTableColumns on the columns family's table of 8
+// columns (up to 10^6 points) must give on each column what yTableArray
+// gives on a table of that column, apart and in place. yTable, yTableArray
+// and yTableColumns must not call into the heap at all (heapcount.h) and
+// leave it exactly as they found it.
 #include "benchdata.h"
 #include "contenders.h"
 #include "gslcurve.h"
@@ -195,10 +196,10 @@ bool preflight(const zantrixcli::library& lib, const std::vector<int32_t>& which
         c.gsl_close(n, inrange);
         c.heap_untouched(n, v);
         if (n <= 1000000) c.columns_agree(n, v);
-        // The arrays that are timed, with the intervals the floor is given:
-        // whole up to 10^5 points; beyond, where each lookup misses the
-        // caches, their first 2^17 abscissae (GSL everywhere their first
-        // 2^16), so that the checks take seconds, not minutes.
+        // Arrays drawn as the timed ones are, with the intervals the floor
+        // is given: whole up to 10^5 points; beyond, where each lookup
+        // misses the caches, their first 2^17 abscissae (GSL everywhere
+        // their first 2^16), so that the checks take seconds, not minutes.
         const size_t most = n <= 100000 ? SIZE_MAX : size_t{1} << 17;
         for (const order o : {order::random, order::ascending, order::chained}) {
             const abscissae& a = shared_abscissae(n, o);

@@ -18,6 +18,7 @@
 // repetition; medians are printed. --smoke evaluates a small array every way
 // and fails unless all give one call's bits.
 
+#include "splitcrew.h"
 #include "zantrix.h"
 
 #include <algorithm>
@@ -41,11 +42,7 @@
 
 namespace {
 
-struct span {
-    const double* x;
-    double* y;
-    std::int64_t size;
-};
+using zantrixbench::span;
 
 std::int32_t table_number;
 
@@ -71,84 +68,6 @@ void fresh_threads(span work, int threads) {
         thread.join();
     }
 }
-
-// Threads kept between calls; a call wakes them all and every thread, the
-// caller included, takes chunks until none is left.
-class kept_threads {
-  public:
-    explicit kept_threads(int helpers) {
-        for (int k = 0; k < helpers; ++k) {
-            helpers_.emplace_back([this] { serve(); });
-        }
-    }
-    kept_threads(const kept_threads&) = delete;
-    kept_threads& operator=(const kept_threads&) = delete;
-    ~kept_threads() {
-        {
-            std::lock_guard lock(mutex_);
-            closing_ = true;
-        }
-        wake_.notify_all();
-        for (auto& helper : helpers_) {
-            helper.join();
-        }
-    }
-
-    void run(span work, std::int64_t chunk) {
-        {
-            std::lock_guard lock(mutex_);
-            work_ = work;
-            chunk_ = chunk;
-            next_.store(0);
-            running_ = static_cast<int>(helpers_.size());
-            ++generation_;
-        }
-        wake_.notify_all();
-        take_chunks();
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return running_ == 0; });
-    }
-
-  private:
-    void take_chunks() {
-        for (;;) {
-            const std::int64_t first = next_.fetch_add(chunk_);
-            if (first >= work_.size) {
-                return;
-            }
-            evaluate(work_.x + first, work_.y + first, std::min(chunk_, work_.size - first));
-        }
-    }
-
-    void serve() {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return closing_ || generation_ != seen; });
-                if (closing_) {
-                    return;
-                }
-                seen = generation_;
-            }
-            take_chunks();
-            std::lock_guard lock(mutex_);
-            if (--running_ == 0) {
-                done_.notify_one();
-            }
-        }
-    }
-
-    std::vector<std::thread> helpers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    span work_{};
-    std::int64_t chunk_ = 1;
-    std::atomic<std::int64_t> next_{0};
-    int running_ = 0;
-    std::uint64_t generation_ = 0;
-    bool closing_ = false;
-};
 
 // A result array as numpy makes one: untouched, so the evaluation faults
 // its pages in, and on Linux marked for huge pages as numpy marks arrays of
@@ -213,12 +132,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    kept_threads crew(threads - 1);
-    const std::int64_t chunk = std::max<std::int64_t>(4096, size / (16 * threads));
+    zantrixbench::kept_threads crew(threads - 1, yTableArray);
+    const std::int64_t chunk = zantrixbench::crew_chunk(size, threads);
     const std::vector<variant> variants = {
         {"one call, one thread", one_call},
         {"threads started for the call", [&](span work) { fresh_threads(work, threads); }},
-        {"threads kept, chunks shared", [&](span work) { crew.run(work, chunk); }},
+        {"threads kept, chunks shared", [&](span work) { crew.run(work, table_number, chunk); }},
     };
 
     std::uniform_real_distribution<double> abscissa(0.0, points);

@@ -13,6 +13,11 @@
 //        (signed byte, -128 = INT32_MIN, up to 4) following n, then n
 //        abscissae and n times that many ordinates (none for a count of 0
 //        or less).
+//        Op 2 registers a long table made of those points: each interval
+//        between two given abscissae cut into 64 steps (the last point's
+//        continued by steps of 1/64), the ordinates held over each
+//        interval's steps, so that up to 127 given points make up to
+//        8,128, whose guide, where they rise, is a block of its own.
 //   3-4  yTable: number mode (0 mod 4: null number, else a signed byte
 //        follows), abscissa.
 //   5    yTable with a full 32-bit number, abscissa.
@@ -130,7 +135,9 @@ void check_registry(const model& m) {
         require(std::memcmp(rec.name, t.name.data(), width) == 0, "stored name");
         require(rec.nx == static_cast<int32_t>(t.x.size()) && rec.ny == t.ny, "stored counts");
         require(same_data(rec.x, t.x) && same_data(rec.y, t.y), "stored data");
-        held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8;
+        // A long table's guide has a block of its own, whatever its points.
+        held += static_cast<int64_t>(t.x.size() + t.y.size()) * 8 +
+                zantrix::guideblockbytes(static_cast<int32_t>(t.x.size()));
     }
     require(zantrix::storage_inuse() == held, "storage in use");
 }
@@ -143,15 +150,44 @@ std::unique_ptr<double[]> doubles(fuzzinput& in, size_t count) {
     return a;
 }
 
+// Op 2's long table: `points` given abscissae and `columns` columns of
+// ordinates made `longsteps` times as long (see the op's description), in
+// new blocks of exactly their size.
+constexpr size_t longsteps = 64;
+
+void lengthen(std::unique_ptr<double[]>& x, std::unique_ptr<double[]>& y, size_t points,
+              size_t columns) {
+    auto lx = std::make_unique<double[]>(points * longsteps);
+    auto ly = std::make_unique<double[]>(points * longsteps * columns);
+    for (size_t i = 0; i < points; ++i) {
+        const double step =
+            (i + 1 < points ? x[i + 1] - x[i] : 1.0) / static_cast<double>(longsteps);
+        for (size_t r = 0; r < longsteps; ++r)
+            lx[i * longsteps + r] = x[i] + static_cast<double>(r) * step;
+        for (size_t j = 0; j < columns; ++j)
+            for (size_t r = 0; r < longsteps; ++r)
+                ly[(j * points + i) * longsteps + r] = y[j * points + i];
+    }
+    x = std::move(lx);
+    y = std::move(ly);
+}
+
 void newtable(fuzzinput& in, model& m, uint8_t flags, int mode, const std::string& name,
-              int32_t namelen) {
+              int32_t namelen, bool islong = false) {
     const bool columns = (flags & 32) != 0;
-    const int32_t n = count_from(in.sbyte(), 127);
+    int32_t n = count_from(in.sbyte(), 127);
     const int32_t ny = columns ? count_from(in.sbyte(), 4) : 1;
-    const size_t points = n > 0 ? static_cast<size_t>(n) : 0;
-    const size_t cells = points * (ny > 0 ? static_cast<size_t>(ny) : 0);
+    size_t points = n > 0 ? static_cast<size_t>(n) : 0;
+    const size_t cols = ny > 0 ? static_cast<size_t>(ny) : 0;
+    size_t cells = points * cols;
     auto x = doubles(in, points);
     auto y = doubles(in, cells);
+    if (islong && points > 0) {
+        lengthen(x, y, points, cols);
+        points *= longsteps;
+        cells = points * cols;
+        n = static_cast<int32_t>(points);
+    }
     const bool nulldata = cells == 0 && (flags & 8) != 0;
     const bool nullname = namelen <= 0 && (flags & 16) != 0;
 
@@ -331,7 +367,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string name;
             for (size_t k = 0; k < bytes; ++k)
                 name += static_cast<char>(in.byte());
-            newtable(in, m, op, mode, name, length > 0 ? static_cast<int32_t>(bytes) : length);
+            newtable(in, m, op, mode, name, length > 0 ? static_cast<int32_t>(bytes) : length,
+                     op % 8 == 2);
             break;
         }
         case 3:

@@ -227,6 +227,31 @@ def registry_seeds():
                         ytablearray(1, [k / 16 for k in range(80, -40, -1)], inplace=True) +
                         ytablearray(1, [(k * 37 % 101) / 4 - 5 for k in range(100)]) +
                         ytablearray(2, [k / 4 for k in range(-4, 30)], mode=12))
+    # Long tables (op 2: each given interval cut into 64 steps), whose
+    # guide is a block of its own: random arrays, runs far apart up and
+    # down, runs that jump, the ends, beyond them and special values amid,
+    # in place and under other modes; one with equal neighbours, and one of
+    # several columns.
+    given = [k / 4 for k in range(-40, 40)]
+    dups = [k // 2 / 2 for k in range(80)]
+    far = [k / 4 - 10.5 for k in range(0, 127)]
+    scattered = [(k * 53 % 127) / 5 - 11 for k in range(127)]
+    jumps = [k / 4 - 10 + 8 * (k // 32) for k in range(127)]
+    amid = [-10, -10.0078125, -15, 9.984375, 10, 50, NAN, INF, -INF, SNAN, -0.0] * 11
+    s["long-tables"] = (newtable("long", given, [(k * 7) % 11 - 5 for k in range(len(given))],
+                                 flags=2) +
+                        newtable("longdups", dups, [k % 5 for k in range(len(dups))], flags=2) +
+                        newtablecolumns("longcols", given[:70], [given[:70], dups[:70]],
+                                        flags=2) +
+                        ytablearray(1, scattered) + ytablearray(1, far) +
+                        ytablearray(1, far[::-1], inplace=True) + ytablearray(1, jumps) +
+                        ytablearray(1, jumps[::-1]) + ytablearray(1, amid) +
+                        ytablearray(1, sorted(amid[:6] + far[::3])) +
+                        ytablearray(2, far) + ytablearray(2, scattered[::-1]) +
+                        ytablecolumns(3, 2, scattered) + ytablecolumns(3, 2, far) +
+                        b"".join(ytablearray(1, far, mode=m) + ytablearray(1, scattered, mode=m)
+                                 for m in (3, 8, 13)) +
+                        b"".join(sweep(v) for v in [-10, 0.125, 9.75, 10, NAN]))
     # Tables of several columns: the worked example into three columns,
     # one, in place; other column counts under the same name, none, and
     # tables of no and one point; numbers that denote no table.

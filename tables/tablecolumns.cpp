@@ -95,9 +95,11 @@ template <searchkind kind, class Search> class locator {
     }
 
     // The part v[0..count-1] (padded to sweepblock with its last value);
-    // `ahead`: the next part in the caller's array when a whole one
-    // follows it, else null. True when all lie in one interval, hi[0].
-    bool part(const double* v, int32_t count, const double* ahead, size_t* hi, double* t) {
+    // `ahead` and `after`: the next part in the caller's array and the one
+    // after it, where a whole one follows, else null. True when all lie in
+    // one interval, hi[0].
+    bool part(const double* v, int32_t count, const double* ahead, const double* after, size_t* hi,
+              double* t) {
         if constexpr (kind == searchkind::scan) {
             // The table may not be ordered: nothing to keep.
             for (int32_t k = 0; k < count; ++k) {
@@ -117,7 +119,7 @@ template <searchkind kind, class Search> class locator {
             if (run && dense_)
                 follow(v, count, hi, t);
             else
-                searchall(v, count, ahead, hi, t, run);
+                searchall(v, count, ahead, after, hi, t, run);
             return false;
         }
     }
@@ -161,16 +163,15 @@ template <searchkind kind, class Search> class locator {
         kept_.set(x_, y_, top_, search_(v));
     }
 
-    // Any other part: every abscissa searched, four in lockstep.
-    void searchall(const double* v, int32_t count, const double* ahead, size_t* hi, double* t,
-                   bool run) {
-        if constexpr (kind == searchkind::guided) {
-            // A guide in a block of its own may lie beyond the caches: the
-            // next part's buckets are asked for now.
-            if (rec_.guideblock != nullptr && ahead != nullptr)
-                for (int32_t i = 0; i < sweepblock; ++i)
-                    __builtin_prefetch(rec_.guide + guidebucket(rec_.map, loaddouble(ahead + i)));
-        }
+    // Any other part: every abscissa searched, four in lockstep. On a
+    // long table, the lines of the parts ahead asked for first, as the
+    // sweep asks (tablesweep.h): after a part in no order, or a run far
+    // apart; of the ordinates, the first column's (asking for every
+    // column's measured no faster on 8 columns).
+    void searchall(const double* v, int32_t count, const double* ahead, const double* after,
+                   size_t* hi, double* t, bool run) {
+        if constexpr (kind == searchkind::guided)
+            if (rec_.guideblock != nullptr && far_) askahead(rec_, x_, y_, ahead, after);
         int32_t k = 0;
         if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
             for (; k + sweeplanes <= count; k += sweeplanes)
@@ -181,10 +182,12 @@ template <searchkind kind, class Search> class locator {
             storepair(t + k, fractions(x_, hi + k, loadpair(v + k)));
         if (k < count) t[k] = fraction(x_, hi[k], v[k]);
         kept_.set(x_, y_, top_, hi[count - 1]);
+        far_ = !run;
         if (run) {
             const size_t span =
                 hi[count - 1] > hi[0] ? hi[count - 1] - hi[0] : hi[0] - hi[count - 1];
             dense_ = span * 4 <= static_cast<size_t>(count);
+            far_ = span >= 6 * static_cast<size_t>(count);
         }
     }
 
@@ -195,6 +198,7 @@ template <searchkind kind, class Search> class locator {
     size_t top_;      // the last interval's hi
     keptinterval kept_{};
     bool dense_ = true;
+    bool far_ = true; // parts far apart: ask ahead (tablesweep's `ahead`)
 };
 
 // A column over a located block of `count` rows, into to[0..count-1]; on
@@ -274,7 +278,9 @@ void sweepcolumns(const tablerecord& rec, Search search, const double* x, const 
                 v[k] = v[n - 1];
             const double* ahead =
                 rows - first >= 2 * sweepblock ? in + first + sweepblock : nullptr;
-            at.one[part] = locate.part(v, n, ahead, at.hi + to, at.t + to);
+            const double* after =
+                rows - first >= 3 * sweepblock ? in + first + 2 * sweepblock : nullptr;
+            at.one[part] = locate.part(v, n, ahead, after, at.hi + to, at.t + to);
         }
         for (int32_t j = 0; j < m; ++j)
             runcolumn<checked>(x, y + int64_t{j} * nx, at, count, out + int64_t{j} * rows + from);

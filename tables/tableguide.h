@@ -72,10 +72,28 @@ struct guidemap {
 // 0-based index of the interval's upper point, as stepindex gives it: the
 // guide gives a window of 2^steps candidates that holds the count c of
 // leading values with !(v < a[k]); each halving probes the window's middle.
+//
+// `column`, when given, is the ordinates the caller will interpolate. As
+// soon as the window is known, the lines that hold all the search and the
+// lerp can read are asked for: the upper point lies in lo + 1..lo + 2^steps
+// (0-based), so the probes read x within lo + 1..lo + 2^steps - 1 and the
+// lerp x and the column within lo..lo + 2^steps, all inside the arrays
+// (guidebuild keeps every window within them). In a long table each is a
+// cache miss; asked for together they arrive together, where the halvings
+// and the lerp would wait for them one after the other. A prefetch reads
+// nothing the search uses: the interval is the same.
 [[gnu::always_inline]] inline size_t guideindex(const double* x, const uint32_t* guide,
-                                                const guidemap& map, int32_t steps, double v) {
+                                                const guidemap& map, int32_t steps, double v,
+                                                const double* column = nullptr) {
     const double* a = x + 1;
     size_t lo = guide[guidebucket(map, v)];
+    if (column != nullptr) {
+        const size_t end = lo + (size_t{1} << steps);
+        __builtin_prefetch(x + lo);
+        __builtin_prefetch(x + end);
+        __builtin_prefetch(column + lo);
+        __builtin_prefetch(column + end);
+    }
     for (size_t s = (size_t{1} << steps) >> 1; s != 0; s >>= 1)
         lo = (v < a[lo + s - 1]) ? lo : lo + s;
     return lo + 1;

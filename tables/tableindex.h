@@ -18,8 +18,8 @@ namespace zantrix {
 template <searchkind kind, class Act>
 [[gnu::always_inline]] inline decltype(auto) withkind(const tablerecord& t, Act&& act) {
     if constexpr (kind == searchkind::guided) {
-        return act([x = t.x, guide = t.guide, map = t.map, steps = t.steps](double v) {
-            return guideindex(x, guide, map, steps, v);
+        return act([x = t.x, y = t.y, guide = t.guide, map = t.map, steps = t.steps](double v) {
+            return guideindex(x, guide, map, steps, v, y);
         });
     } else if constexpr (kind == searchkind::stepped) {
         return act([x = t.x, lead = t.lead, span = t.span, pivot = t.pivot](double v) {

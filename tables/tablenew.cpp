@@ -3,6 +3,7 @@
 #include "tableregistry.h"
 
 #include "registrylock.h"
+#include "storage.h"
 
 #include <cstring>
 
@@ -42,6 +43,9 @@ int32_t tablenew(const vectorview& xs, const matrixview& ys, const char* name, i
             tablefill(rec, xs, ys);
             return k;
         }
+        // The blocks given back serve the new ones where they fit them
+        // (storage.h): their pages are touched already.
+        const storagereuse reuse;
         tabledelete(rec);
         tablecreate(rec, xs, ys, normal, namewidth);
         return k;

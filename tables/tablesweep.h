@@ -202,6 +202,34 @@ inline bool allhold(const keptinterval& kept, const double* v) {
     return keptinterval::inside(above, beyond);
 }
 
+// A guide in a block of its own goes with a table that may lie beyond the
+// caches, where each search waits for its guide entry, then for the
+// abscissae of its window, then for the ordinates. A block of searches
+// asks for them ahead, in two stages, so that they arrive while earlier
+// blocks are searched: the guide entries of the block after next
+// (`after`), and for the next block (`next`), whose entries were asked for
+// a block ago, the lines its windows lie in (guideindex says which), of
+// the abscissae and of `column`. Either block may be null: there is none.
+// Prefetches read nothing a search uses: the intervals are the same.
+// Inlined always: a function that only asks for lines counts as pure to
+// the compiler, which would drop a call of it.
+[[gnu::always_inline]] inline void askahead(const tablerecord& t, const double* x,
+                                            const double* column, const double* next,
+                                            const double* after) {
+    if (after != nullptr)
+        for (int32_t i = 0; i < sweepblock; ++i)
+            __builtin_prefetch(t.guide + guidebucket(t.map, loaddouble(after + i)));
+    if (next == nullptr) return;
+    const size_t window = size_t{1} << t.steps;
+    for (int32_t i = 0; i < sweepblock; ++i) {
+        const size_t lo = t.guide[guidebucket(t.map, loaddouble(next + i))];
+        __builtin_prefetch(x + lo);
+        __builtin_prefetch(x + lo + window);
+        __builtin_prefetch(column + lo);
+        __builtin_prefetch(column + lo + window);
+    }
+}
+
 // rows abscissae from in[] into res[]. res[] may be in[] itself: a block
 // of abscissae is read whole before any of its results is written.
 //
@@ -219,6 +247,12 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
     keptinterval kept{};
     kept.set(x, y, top, 1);
     bool dense = true;
+    // Whether a searched block asks for the next one's lines: after a
+    // block in no order, or a run that advances six intervals or more an
+    // abscissa. A denser run finds its lines in the caches already, and
+    // asking costs more than it saves (measured: asking took 1.1 to 1.2
+    // times as long at one to four intervals an abscissa, 0.7 at ten).
+    bool ahead = true;
 
     for (int32_t from = 0; from < rows; from += sweepblock) {
         const int32_t count = rows - from < sweepblock ? rows - from : sweepblock;
@@ -298,13 +332,11 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             size_t h[sweepblock];
             int32_t k = 0;
             if constexpr (kind == searchkind::guided) {
-                // A guide in a block of its own may lie beyond the caches:
-                // the next block's buckets are asked for now, so that their
-                // misses overlap this block's searches.
-                if (t.guideblock != nullptr && rows - from >= 2 * sweepblock)
-                    for (int32_t i = 0; i < sweepblock; ++i)
-                        __builtin_prefetch(
-                            t.guide + guidebucket(t.map, loaddouble(in + from + sweepblock + i)));
+                if (t.guideblock != nullptr && ahead) {
+                    const int32_t left = rows - from;
+                    askahead(t, x, y, left >= 2 * sweepblock ? in + from + sweepblock : nullptr,
+                             left >= 3 * sweepblock ? in + from + 2 * sweepblock : nullptr);
+                }
             }
             if constexpr (kind == searchkind::guided || kind == searchkind::stepped)
                 for (; k + sweeplanes <= count; k += sweeplanes)
@@ -314,9 +346,11 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             for (k = 0; k < count; ++k)
                 storedouble(r + k, tablelerp<checked>(x, y, h[k], v[k]));
             kept.set(x, y, top, h[count - 1]);
+            ahead = !run;
             if (run) {
                 const size_t span = h[count - 1] > h[0] ? h[count - 1] - h[0] : h[0] - h[count - 1];
                 dense = span * 4 <= static_cast<size_t>(count);
+                ahead = span >= 6 * static_cast<size_t>(count);
             }
         }
     }

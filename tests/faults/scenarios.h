@@ -37,6 +37,10 @@ inline std::vector<faultscenario> fault_scenarios() {
         // and of ordinates at 300,000 points, and a 2.4 MB guide too at
         // 600,000.
         {"large", {{"large", 300000}, {"small", 10}, {"large", 600000}, {"large", 0}}},
+        // A large table registered again with about its count takes the
+        // blocks it gave back (a request served by one fails all the
+        // same); with far fewer points, or more than they hold, new ones.
+        {"reuse", {{"r", 600000}, {"r", 599999}, {"r", 600000}, {"r", 200000}, {"r", 600000}}},
     };
 }
 

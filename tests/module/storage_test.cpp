@@ -2,7 +2,7 @@
 // requests, the text of the fatal diagnostic, and large blocks: mapped on
 // their own with huge pages asked for (Linux), from the heap when that
 // mapping cannot be had, given back at unload unless the process is
-// ending.
+// ending, and taken again under a storagereuse by the requests they fit.
 #include "fatal.h"
 #include "fixture.h"
 #include "heap.h"
@@ -118,6 +118,63 @@ TEST(Storage, LargeBlocksAreCountedExactlyAndHoldTheirBytes) {
         held -= sizes[k];
         EXPECT_EQ(storage_inuse() - before, held) << "after giving back " << sizes[k];
     }
+    EXPECT_EQ(storage_inuse(), before);
+}
+
+// Under a storagereuse, the large blocks given back serve the requests
+// that follow where they fit: the smallest that holds a request, if the
+// request fills seven eighths of it. The count is exact at every step, as
+// if each block had come from the heap.
+TEST(Storage, UnderReuseABlockGivenBackServesTheNextRequestThatFitsIt) {
+    const int64_t before = storage_inuse();
+    const int64_t given[] = {8 * mib, 3 * mib, 1500, 3 * mib / 2};
+    struct row {
+        int64_t bytes;
+        int from; // the block of `given` it takes again, or -1: a new one
+    };
+    // In this order: each takes its block out of the spares.
+    const row cases[] = {
+        {8 * mib + 1, -1}, // larger than every block
+        {2 * mib, -1},     // 3 MiB would be a third empty
+        {3 * mib - 8, 1},  // the 3 MiB block, not the 8 MiB one
+        {1500, -1},        // a small block is never kept
+        {3 * mib / 2, 3},  // the same size again
+        {7 * mib + 1, 0},  // seven eighths and more of 8 MiB
+        {3 * mib - 8, -1}, // its block is taken already
+    };
+    std::vector<void*> held;
+    {
+        const storagereuse reuse;
+        std::vector<void*> old;
+        for (const int64_t bytes : given) {
+            old.push_back(storage_obtain(bytes, "test"));
+            std::memset(old.back(), 0x11, static_cast<size_t>(bytes));
+        }
+        for (void* block : old)
+            storage_giveback(block);
+        EXPECT_EQ(storage_inuse(), before) << "blocks kept for reuse are not in use";
+        int64_t used = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
+            void* block = storage_obtain(c.bytes, "test");
+            std::memset(block, 0x22, static_cast<size_t>(c.bytes));
+            held.push_back(block);
+            used += c.bytes;
+            EXPECT_EQ(storage_inuse() - before, used);
+            if (c.from >= 0) {
+                EXPECT_EQ(block, old[static_cast<size_t>(c.from)]);
+            } else {
+                // The large blocks are kept or held again, so only reuse
+                // can hand one out; a small one the heap may hand out anew.
+                for (size_t k = 0; k < old.size(); ++k) {
+                    if (given[k] < mib) continue;
+                    EXPECT_NE(block, old[k]) << "a block taken again that does not fit";
+                }
+            }
+        }
+    }
+    for (void* block : held)
+        storage_giveback(block);
     EXPECT_EQ(storage_inuse(), before);
 }
 
@@ -238,20 +295,79 @@ TEST(StorageDeathTest, UnloadGivesLargeBlocksBackUnlessTheProcessIsEnding) {
     }
 }
 
-// The child's part of the next test: 0 when a block of 16 MiB is met in
-// an address space with room for it but not for the huge page more that
-// aligning its own mapping takes, counted and on ordinary pages.
-int fallback_in_child() {
-    const int64_t bytes = 16 * mib;
+// What a storagereuse did not hand out again goes back to the system when
+// it ends; a block given back outside one goes back at once.
+TEST(Storage, BlocksKeptForReuseGoBackWhenTheReuseEnds) {
+    unsigned char* kept = nullptr;
+    {
+        const storagereuse reuse;
+        kept = static_cast<unsigned char*>(storage_obtain(5 * mib, "test"));
+        std::memset(kept, 0x44, size_t{5} << 20);
+        storage_giveback(kept);
+        EXPECT_TRUE(mapping_of(kept).found) << "a block kept for reuse is still mapped";
+    }
+    EXPECT_FALSE(mapping_of(kept).found) << "the kept block outlived its storagereuse";
+    auto* alone = static_cast<unsigned char*>(storage_obtain(5 * mib, "test"));
+    std::memset(alone, 0x55, size_t{5} << 20);
+    storage_giveback(alone);
+    EXPECT_FALSE(mapping_of(alone).found) << "a block given back without reuse was kept";
+}
+
+// Sets an address-space limit `room` bytes above what the process holds
+// now; false where it cannot.
+bool limit_room(uint64_t room) {
     unsigned long long pages = 0;
     {
         std::ifstream statm("/proc/self/statm");
         statm >> pages;
     }
-    const auto most = static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) +
-                                          uint64_t(bytes + mib));
+    const auto most =
+        static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + room);
     const rlimit lim{most, most};
-    if (pages == 0 || setrlimit(RLIMIT_AS, &lim) != 0) return 4;
+    return pages != 0 && setrlimit(RLIMIT_AS, &lim) == 0;
+}
+
+// The child's part of the next test: two blocks of 24 MiB given back
+// under a storagereuse hold their room; a request of 40 MiB that no spare
+// fits, with room for it only once they are gone, must be met (0), and
+// counted exactly; with `beyond`, a request that no room could meet
+// follows, which must end the process with the fatal diagnostic's 16.
+int spares_room_in_child(bool beyond) {
+    if (!limit_room(uint64_t(60 * mib))) return 4;
+    const int64_t before = storage_inuse();
+    const storagereuse reuse;
+    void* a = storage_obtain(24 * mib, "test");
+    void* b = storage_obtain(24 * mib, "test");
+    std::memset(a, 1, size_t(24 * mib));
+    std::memset(b, 2, size_t(24 * mib));
+    storage_giveback(a);
+    storage_giveback(b);
+    auto* c = static_cast<unsigned char*>(storage_obtain(40 * mib, "test"));
+    std::memset(c, 3, size_t(40 * mib));
+    if (storage_inuse() - before != 40 * mib) return 1;
+    if (beyond) storage_obtain(200 * mib, "test");
+    storage_giveback(c);
+    return storage_inuse() == before ? 0 : 2;
+}
+
+// Blocks kept for reuse never make a request fail that would be met
+// without them: a request that finds no room first lets them go; one that
+// cannot be met even then still ends the process with exit code 16.
+TEST(StorageDeathTest, BlocksKeptForReuseYieldTheirRoomToARequestThatNeedsIt) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "an emulator for 32-bit programs does not pass address-space limits on";
+#endif
+    if (sanitized_heap) GTEST_SKIP() << "a sanitizer's shadow exceeds any address-space limit";
+    EXPECT_EXIT(std::_Exit(spares_room_in_child(false)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(spares_room_in_child(true)), ::testing::ExitedWithCode(16), "");
+}
+
+// The child's part of the next test: 0 when a block of 16 MiB is met in
+// an address space with room for it but not for the huge page more that
+// aligning its own mapping takes, counted and on ordinary pages.
+int fallback_in_child() {
+    const int64_t bytes = 16 * mib;
+    if (!limit_room(uint64_t(bytes + mib))) return 4;
     // The limit binds: a block and a huge page more cannot be had.
     void* span = mmap(nullptr, size_t(bytes + 2 * mib), PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

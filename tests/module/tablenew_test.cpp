@@ -1,6 +1,9 @@
 // The registry: numbering in order of first registration, name
-// normalisation, replacement in place, and the full registry.
+// normalisation, replacement in place (a large table's blocks taken
+// again), and the full registry.
 #include "fixture.h"
+
+#include <set>
 
 namespace zantrixtest {
 namespace {
@@ -132,6 +135,42 @@ TEST_F(TableNew, ReplacingWithTheSameCountsCopiesIntoTheArraysHeld) {
     EXPECT_EQ(register_column("a", {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}), 1);
     EXPECT_NE(tableregistry[0].search, searchkind::scan);
     EXPECT_EQ(storage_inuse(), held);
+}
+
+TEST_F(TableNew, ALargeTableReplacedWithAboutItsCountTakesItsOwnBlocksAgain) {
+    // 400,000 points: abscissae and ordinates of 3.2 MB, a guide of 1.6
+    // MB. Registered again with about as many points, the table gets the
+    // blocks it gave back, pages already touched; with far fewer, or more
+    // than they hold, new ones. The count is exact either way, and the
+    // table holds the new data: y = 2x + 1, exact wherever it is read.
+    constexpr int32_t n = 400000;
+    std::vector<double> x(n), y(n);
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = double(k), y[k] = 2.0 * double(k) + 1.0;
+    ASSERT_EQ(register_column("big", x, y), 1);
+    const auto blocks = [] {
+        const tablerecord& rec = tableregistry[0];
+        return std::set<const void*>{rec.x, rec.y, rec.guideblock};
+    };
+    struct row {
+        int32_t n;
+        bool same; // the blocks of the registration before
+    };
+    const row cases[] = {{n - 1, true}, {n, true}, {n / 2, false}, {n, false}, {n - 7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " points");
+        const std::set<const void*> before = blocks();
+        const std::vector<double> xs(x.begin(), x.begin() + c.n), ys(y.begin(), y.begin() + c.n);
+        ASSERT_EQ(register_column("big", xs, ys), 1);
+        EXPECT_EQ(blocks() == before, c.same);
+        EXPECT_EQ(storage_inuse(), int64_t{16} * c.n + guideblockbytes(c.n));
+        const int32_t one = 1;
+        for (const double v : {-2.5, 0.5, 12345.25, double(c.n) - 1.5, double(c.n) + 3.5}) {
+            double cell = 0.0;
+            tablecalc(vectorview{&v, {{1, 8}}}, outputview{&cell, {{1, 8}, {1, 8}}}, nullptr, &one);
+            EXPECT_EQ(cell, 2.0 * v + 1.0) << v;
+        }
+    }
 }
 
 TEST_F(TableNew, PointCountsBelowOneRegisterEmptyTables) {

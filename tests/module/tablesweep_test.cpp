@@ -21,7 +21,10 @@ struct shape {
 };
 
 // A table of every kind of search: counted, guided in the record and in a
-// block of its own, bisection, one interval, and the scan.
+// block of its own (where searches ask ahead for their lines: random
+// blocks, and runs several intervals an abscissa apart, as the sparse runs
+// and the knots of 20,000 points are), bisection, one interval, and the
+// scan.
 std::vector<shape> shapes() {
     std::mt19937_64 rng(18);
     std::vector<shape> s;
@@ -31,6 +34,12 @@ std::vector<shape> shapes() {
     for (size_t i = 10; i < 190; i += 7)
         dup[i + 1] = dup[i]; // equal neighbours: the later point wins
     s.push_back({"duplicates", dup});
+    // Equal neighbours in a table whose guide has a block of its own, where
+    // searches ask ahead for the lines they will read.
+    auto longdup = rising(5000, rng);
+    for (size_t i = 10; i + 1 < longdup.size(); i += 7)
+        longdup[i + 1] = longdup[i];
+    s.push_back({"long, duplicates", longdup});
     auto ends = rising(150, rng);
     ends.front() = -inf, ends.back() = inf; // the guide refuses: bisection
     s.push_back({"infinite ends", ends});
