@@ -3,7 +3,7 @@
 
     /usr/bin/python3 bench/cli_stream_bench.py [--eval build/native/zantrix-eval]
         [--baseline OTHER] [--rounds 11] [--count 2000000] [--small 1000]
-        [--large 1000000] [--goal 1.5] [--smoke]
+        [--large 1000000] [--goal 1.5] [--json FILE] [--smoke]
 
 The row measured: --count random abscissae on standard input, one a line,
 answered by zantrix-eval from a table of --large points and from one of
@@ -23,10 +23,13 @@ machine's drifting speed weighs on all alike. The figures are the median
 over the rounds, with the lowest and highest. --baseline adds another
 zantrix-eval (an earlier build, say) to the same rounds. Output goes to
 /dev/null. --smoke runs small sizes for two rounds and checks only that
-the program answers every abscissa.
+the program answers every abscissa. --json writes zantrix-eval's rows
+for bench/goals: the ratio is the whole run's, large over small, with the
+ratio without the load beside it, and the ns an abscissa of both runs.
 """
 
 import argparse
+import json
 import os
 import random
 import statistics
@@ -72,6 +75,34 @@ def timed(command, stdin_path):
 
 def spread(values):
     return statistics.median(values), min(values), max(values)
+
+
+def quartiles(values):
+    """min, q1, median, q3, max, as bench/goals reads them."""
+    v = sorted(values)
+
+    def q(p):
+        at = p * (len(v) - 1)
+        lo = int(at)
+        hi = min(lo + 1, len(v) - 1)
+        return v[lo] + (v[hi] - v[lo]) * (at - lo)
+
+    return {"min": q(0), "q1": q(0.25), "median": q(0.5), "q3": q(0.75), "max": q(1)}
+
+
+def records(results, count, small, large):
+    """zantrix-eval's rows (not the baseline's) in bench/goals' layout."""
+    rows = []
+    for (label, spacing), row in results.items():
+        if label != "zantrix-eval":
+            continue
+        rows.append({"what": "zantrix-eval streaming", "order": "random", "n": large,
+                     "spacing": spacing,
+                     "ns": {f"{large:,} points": statistics.median(row["large"]) / count * 1e9,
+                            f"{small:,} points": statistics.median(row["small"]) / count * 1e9},
+                     "ratio": quartiles(row["whole"]),
+                     "beside": {"without the load": quartiles(row["stream"])}})
+    return rows
 
 
 def measure(programs, tables, count, rounds, folder, rng):
@@ -142,6 +173,7 @@ def main():
     parser.add_argument("--large", type=int, default=1_000_000)
     parser.add_argument("--goal", type=float, default=1.5)
     parser.add_argument("--seed", type=int, default=None, help="default: a fresh one each run")
+    parser.add_argument("--json", help="write zantrix-eval's rows for bench/goals")
     parser.add_argument("--smoke", action="store_true")
     args = parser.parse_args()
     if args.smoke:
@@ -183,6 +215,14 @@ def main():
               f"{statistics.median(row['large']):.3f} | {whole:.2f} ({lo:.2f} - {hi:.2f}) | "
               f"{stream:.2f} ({slo:.2f} - {shi:.2f}) | {statistics.median(row['load']):.2f} | "
               f"{met} |")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"context": {"program": "bench/cli_stream_bench.py", "eval": args.eval,
+                                   "python": sys.version.split()[0],
+                                   "date": time.strftime("%Y-%m-%dT%H:%M:%S%z"),
+                                   "rounds": args.rounds, "count": args.count, "seed": seed},
+                       "rows": records(results, args.count, args.small, args.large)},
+                      f, indent=1)
 
 
 if __name__ == "__main__":
