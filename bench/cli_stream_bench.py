@@ -38,6 +38,8 @@ import sys
 import tempfile
 import time
 
+from paired import quartiles
+
 
 # Every table spans [0, SPAN], so one file of abscissae serves both sizes.
 SPAN = 1000.0
@@ -75,19 +77,6 @@ def timed(command, stdin_path):
 
 def spread(values):
     return statistics.median(values), min(values), max(values)
-
-
-def quartiles(values):
-    """min, q1, median, q3, max, as bench/goals reads them."""
-    v = sorted(values)
-
-    def q(p):
-        at = p * (len(v) - 1)
-        lo = int(at)
-        hi = min(lo + 1, len(v) - 1)
-        return v[lo] + (v[hi] - v[lo]) * (at - lo)
-
-    return {"min": q(0), "q1": q(0.25), "median": q(0.5), "q3": q(0.75), "max": q(1)}
 
 
 def records(results, count, small, large):

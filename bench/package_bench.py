@@ -47,21 +47,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "python"))
 
 import zantrix  # noqa: E402  (the package of this source tree)
+from paired import quartiles  # noqa: E402
 
 THREADS = 8
-
-
-def spread(values):
-    """min, q1, median, q3, max, as bench/rounds.h gives them."""
-    v = sorted(values)
-
-    def q(p):
-        at = p * (len(v) - 1)
-        lo = int(at)
-        hi = min(lo + 1, len(v) - 1)
-        return v[lo] + (v[hi] - v[lo]) * (at - lo)
-
-    return {"min": q(0), "q1": q(0.25), "median": q(0.5), "q3": q(0.75), "max": q(1)}
 
 
 def table_points(n, spacing, rng):
@@ -98,7 +86,7 @@ class Row:
             self.ns[k].append(t / 2 / self.per_pass * 1e9)
 
     def ratio(self, a, b):
-        return spread([p / q for p, q in zip(self.ns[a], self.ns[b])])
+        return quartiles([p / q for p, q in zip(self.ns[a], self.ns[b])])
 
     def record(self):
         row = {"what": self.what, "order": self.order, "n": self.n, "spacing": self.spacing,
