@@ -10,6 +10,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace zantrixbench {
 
 namespace {
@@ -22,8 +26,8 @@ table make_table(int32_t n, spacing s) {
     std::uniform_real_distribution<double> step(0.5, 1.5);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
     table t;
-    t.x.resize(static_cast<size_t>(n));
-    t.y.resize(static_cast<size_t>(n));
+    size_like_library(t.x, static_cast<size_t>(n));
+    size_like_library(t.y, static_cast<size_t>(n));
     double at = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         t.x[i] = s == spacing::uniform ? static_cast<double>(i) : at;
@@ -34,6 +38,16 @@ table make_table(int32_t n, spacing s) {
 }
 
 } // namespace
+
+void advise_huge_pages([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t huge = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t first = (begin + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (begin + bytes) & ~(huge - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
 
 int32_t array_length() {
     return length;

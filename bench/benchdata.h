@@ -11,6 +11,7 @@
 
 #include "dynlib.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,23 @@ constexpr int32_t copy_sizes[] = {100, 1000, 10000, 100000, 1000000, 10000000};
 // the machines at hand, so that no branch pattern and no cached line of a
 // previous pass carries over to the next. --smoke makes it short.
 int32_t array_length();
+
+// The library asks for transparent huge pages for every block of 2 MiB and
+// more that it keeps a table in (Linux; elsewhere nothing). A reference
+// that reads its own copy of a large table through 4 KiB pages would pay a
+// TLB miss the library does not, and look slower than it is: the
+// benchmark's tables, guides and result arrays are advised alike, before
+// their pages are first touched. Only the whole huge pages inside
+// [p, p + bytes) are advised.
+void advise_huge_pages(void* p, size_t bytes);
+
+// v resized to n elements (value-initialised) in storage advised as above.
+template <class T> void size_like_library(std::vector<T>& v, size_t n) {
+    std::vector<T>().swap(v);
+    v.reserve(n);
+    advise_huge_pages(v.data(), n * sizeof(T));
+    v.resize(n);
+}
 
 struct table {
     std::vector<double> x;

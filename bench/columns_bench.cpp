@@ -16,8 +16,10 @@
 //            of the 8 columns pays (row by row, all columns of a row
 //            before the next, is slower: the stores go to 8 places)
 //
-// Pairs columns-arrays and columns-floor, at the sizes up to 10^6 points
-// (10^7 would hold 2.4 GB of tables).
+// Pairs columns-arrays, columns-floor and floor-arrays, at the sizes up to
+// 10^6 points (10^7 would hold 2.4 GB of tables). The floor reads its own
+// copy of the table, in storage advised for huge pages as the library's
+// is (benchdata.h).
 #include "batch.h"
 #include "benchdata.h"
 #include "contenders.h"
@@ -25,11 +27,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace zantrixbench {
 
@@ -44,10 +48,11 @@ const std::vector<double>& shared_columns(int32_t n) {
     auto& c = made[n];
     if (!c) {
         const table& t = shared_table(n);
-        c = std::make_unique<std::vector<double>>(t.y);
+        c = std::make_unique<std::vector<double>>();
+        size_like_library(*c, t.y.size() * column_count);
+        std::copy(t.y.begin(), t.y.end(), c->begin());
         std::mt19937_64 rng(0xC0105u + static_cast<uint64_t>(n));
         std::uniform_real_distribution<double> value(-1.0, 1.0);
-        c->resize(t.y.size() * column_count);
         for (size_t k = t.y.size(); k < c->size(); ++k)
             (*c)[k] = value(rng);
     }
@@ -62,7 +67,17 @@ struct round {
 
 struct roles {
     std::function<void()> columns, arrays, floor;
+    const std::function<void()>& of(const std::string& who) const {
+        return who == "columns" ? columns : who == "arrays" ? arrays : floor;
+    }
 };
+
+// The pairs timed, the ratio the first over the second: yTableColumns
+// against the 8 calls it replaces and against its floor, and the floor
+// against the 8 calls: the least ratio any evaluation of the 8 columns as
+// the table holds them could reach.
+constexpr std::pair<const char*, const char*> pairs[] = {
+    {"columns", "arrays"}, {"columns", "floor"}, {"floor", "arrays"}};
 
 // The three contenders over the round's abscissae, each into its own
 // column-major output of count rows and 8 columns.
@@ -134,15 +149,16 @@ void register_columns(const zantrixcli::library& lib, const std::vector<int32_t>
     for (const int32_t n : which) {
         if (n > largest) continue;
         for (const order o : {order::random, order::ascending})
-            for (const char* second : {"arrays", "floor"}) {
-                const std::string name = std::string("pair/columns-") + second + "/" +
+            for (const auto& [first, second] : pairs) {
+                const std::string name = std::string("pair/") + first + "-" + second + "/" +
                                          order_name(o) + "/" + std::to_string(n);
-                const bool floor = second == std::string("floor");
                 auto* bench = benchmark::RegisterBenchmark(
-                    name.c_str(), [&lib, n, o, floor](benchmark::State& state) {
+                    name.c_str(), [&lib, n, o, first, second](benchmark::State& state) {
                         const size_t cells = static_cast<size_t>(array_length()) * column_count;
                         std::vector<double> out_a(cells);
                         std::vector<double> out_b(cells);
+                        const bool floor =
+                            first == std::string("floor") || second == std::string("floor");
                         round r;
                         uint64_t seed = 0xF4E5u + static_cast<uint64_t>(n);
                         const auto fresh = [&] {
@@ -156,8 +172,8 @@ void register_columns(const zantrixcli::library& lib, const std::vector<int32_t>
                         fresh();
                         const roles a = passes(lib, n, r, out_a.data());
                         const roles b = passes(lib, n, r, out_b.data());
-                        run_paired_fresh(state, static_cast<int64_t>(cells), fresh, a.columns,
-                                         floor ? b.floor : b.arrays);
+                        run_paired_fresh(state, static_cast<int64_t>(cells), fresh, a.of(first),
+                                         b.of(second));
                     });
                 bench->UseRealTime();
                 if (smoke()) bench->Iterations(1);

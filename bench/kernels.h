@@ -56,7 +56,7 @@ class guide_kernel {
         // abscissa in bucket b lies above all of those and below every
         // interior abscissa of a later bucket: its count of interior
         // abscissae not above it is in guide_[b]..guide_[b + 1].
-        guide_.assign(buckets_ + 1, 0);
+        size_like_library(guide_, buckets_ + 1);
         const int32_t interior = n_ - 2;
         uint32_t b = 0;
         for (int32_t k = 0; k < interior; ++k) {
