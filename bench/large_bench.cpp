@@ -19,7 +19,9 @@
 //              any evaluation pays at least; beside them the inline guide
 //              kernel, one search an abscissa
 //   ascending  the same on ascending abscissae; beside them yTable, one
-//              call an abscissa, and the guide kernel
+//              call an abscissa, the merge walk (the forward scan carried
+//              on from the last abscissa's interval, the textbook way
+//              through sorted abscissae) and the guide kernel
 //
 // Every round draws each row's abscissae anew (2^18 a chained pass, 2^20
 // an array pass), uniformly over the table's range and 1% beyond each
@@ -136,11 +138,23 @@ std::vector<contender> contenders(const zantrixcli::library& lib, order o, int32
              for (size_t k = 0; k < count; ++k)
                  res[k] = floor_kernel(x, y, hi[k], in[k]);
          })}};
-    if (o == order::ascending)
+    if (o == order::ascending) {
         who.push_back(
             {"yTable", timed([=](const double* in, const int32_t*, double* res, size_t count) {
                  evaluate(in, res, count, ytable_each);
              })});
+        const int32_t top = t.n() - 1;
+        who.push_back({"merge walk", timed([x, y, top](const double* in, const int32_t*,
+                                                       double* res, size_t count) {
+                           int32_t h = 1;
+                           for (size_t k = 0; k < count; ++k) {
+                               const double v = in[k];
+                               while (h < top && !(v < x[h]))
+                                   ++h;
+                               res[k] = floor_kernel(x, y, h, v);
+                           }
+                       })});
+    }
     who.push_back(
         {"guide kernel", timed([g](const double* in, const int32_t*, double* res, size_t count) {
              evaluate(in, res, count, [g](double v) { return (*g)(v); });
@@ -285,7 +299,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> v;
     std::vector<int32_t> hi;
-    std::vector<std::vector<double>> out(4);
+    std::vector<std::vector<double>> out(5);
     const auto t_start = clock_type::now();
     for (int round = 0; round < rounds; ++round) {
         for (row& w : rows) {

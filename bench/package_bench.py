@@ -3,10 +3,12 @@
 round.
 
 - One float a call: table(v) against a bare ctypes call of yTable on the
-  same table (the prototype declared once, the abscissa's and the table
-  number's cells made once, each call setting the abscissa's cell: the
-  least a ctypes host does a call) and against numpy.interp(v, xs, ys);
-  20,000 floats a pass, tables of 1,000 points.
+  same table as a host writes it (the prototype declared once, each call
+  yTable(byref(c_double(v)), number)), against numpy.interp(v, xs, ys)
+  and against the least a ctypes call can cost (undeclared, the
+  abscissa's and the table number's cells and their byref() arguments
+  made once, each call setting the abscissa's cell); 20,000 floats a
+  pass, tables of 1,000 points.
 - workers=8 on 10^7 abscissae, table of 10^4 points: table(q, workers=8)
   against the same split done in C, the calling thread and 7 threads kept
   between calls taking chunks of yTableArray (bench/splitcrew.h, loaded
@@ -93,8 +95,10 @@ class Row:
                "ns": {name: statistics.median(v) for name, v in zip(self.names, self.ns)},
                "ratio": self.ratio(0, 1)}
         if len(self.names) > 2:
-            row["beside"] = {f"{self.names[0]} / {self.names[2]}": self.ratio(0, 2),
-                             f"{self.names[2]} / {self.names[1]}": self.ratio(2, 1)}
+            row["beside"] = {}
+            for k in range(2, len(self.names)):
+                row["beside"][f"{self.names[0]} / {self.names[k]}"] = self.ratio(0, k)
+                row["beside"][f"{self.names[k]} / {self.names[1]}"] = self.ratio(k, 1)
         return row
 
 
@@ -104,12 +108,20 @@ def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
     number_cell = ctypes.c_int32(table.number)
     cell = ctypes.c_double(0.0)
     ytable, cell_ref, number_ref = bare.yTable, ctypes.byref(cell), ctypes.byref(number_cell)
+    declared = ctypes.CDLL(bare._name).yTable
+    declared.restype = ctypes.c_double
+    declared.argtypes = [ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int32)]
 
     def package(values):
         for v in values:
             table(v)
 
     def ctypes_call(values):
+        byref, double = ctypes.byref, ctypes.c_double
+        for v in values:
+            declared(byref(double(v)), number_cell)
+
+    def prepared(values):
         for v in values:
             cell.value = v
             ytable(cell_ref, number_ref)
@@ -119,7 +131,7 @@ def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
             np.interp(v, xs, ys)
 
     row = Row("table(v), one float a call / bare ctypes yTable", "one float", 1000, spacing,
-              ["table(v)", "ctypes yTable", "numpy.interp"], count)
+              ["table(v)", "ctypes yTable", "numpy.interp", "prepared ctypes yTable"], count)
     for r in range(rounds):
         values = draw(xs, count, rng).tolist()
         if r == 0:
@@ -133,7 +145,7 @@ def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
                         1 + abs(want)):
                     bad.append(f"one float {spacing}, x {v!r}: numpy.interp "
                                f"{np.interp(v, xs, ys)!r}, yTable {want!r}")
-        row.round([package, ctypes_call, interp], values)
+        row.round([package, ctypes_call, interp, prepared], values)
     return row
 
 

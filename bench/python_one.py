@@ -15,11 +15,16 @@ calls:
   c_double made once and yTable called, undeclared, with byref() objects
   made once: the floor of any call through ctypes.
 "empty method" is a Python method call that does nothing with v, the
-floor of any call through a Python-level table object.
+floor of any call through a Python-level table object. "C function" is
+math.fabs(v): what a call into a compiled function of one float costs
+before its own work, the most a compiled extension calling yTable could
+save against the package (the library's own yTable adds a few ns on this
+table: zantrix_bench's pair/ytable rows at 100 points).
 """
 
 import argparse
 import ctypes
+import math
 import os
 import statistics
 import time
@@ -78,9 +83,14 @@ def main():
         for v in values:
             empty(v)
 
+    def compiled(values):
+        fabs = math.fabs
+        for v in values:
+            fabs(v)
+
     contenders = [("table(v)", ours), ("ctypes, fresh arguments", fresh_arguments),
                   ("ctypes, prepared cells", prepared), ("numpy.interp", interp),
-                  ("empty method", nothing)]
+                  ("empty method", nothing), ("C function", compiled)]
     times = {name: [] for name, _ in contenders}
     for rep in range(reps):
         values = rng.uniform(-5, 104, calls).tolist()

@@ -15,8 +15,8 @@
 #   (tables of 10^6 and 10^7 points against the floor, the inline guide
 #   kernel and the memory's latency), bench/package_bench.py (the Python
 #   package against a bare ctypes call, numpy.interp and the same split
-#   done in C) and, where the tree has one, bench/cli_stream_bench.*
-#   (zantrix-eval streaming); bench/goals sets them beside their goals in
+#   done in C) and bench/cli_stream_bench.py (zantrix-eval streaming);
+#   bench/goals sets them beside their goals in
 #   the page's goals table. Raw rows: large.json, package.json,
 #   cli_stream.json; the table alone: goals.md.
 #
@@ -63,27 +63,10 @@ if [ "$part" = all ] || [ "$part" = goals ]; then
         >"$results/large.md"
     /usr/bin/python3 bench/package_bench.py --rounds "$rounds" --json "$results/package.json" \
         --library build/native/libzantrix.so >"$results/package.md"
-    # zantrix-eval's streaming rows, from its own benchmark where the tree
-    # has one (a script, or a program the build made of it), given
-    # --eval and --json; without one, the goal shows as not measured.
-    cli=()
-    rm -f "$results/cli_stream.json"
-    for found in bench/cli_stream_bench.*; do
-        [ -e "$found" ] || continue
-        runner=()
-        case "$found" in
-        *.py) runner=(/usr/bin/python3 "$found") ;;
-        *.sh) runner=(bash "$found") ;;
-        *.cpp) [ -x build/native/zantrix_cli_stream_bench ] &&
-            runner=(build/native/zantrix_cli_stream_bench) ;;
-        esac
-        [ "${#runner[@]}" -gt 0 ] || continue
-        "${runner[@]}" --eval build/native/zantrix-eval --json "$results/cli_stream.json" \
-            >"$results/cli_stream.md" || echo "bench.sh: $found failed" >&2
-        cli=(--cli "$results/cli_stream.json")
-        break
-    done
-    bench/goals --large "$results/large.json" --package "$results/package.json" "${cli[@]}" \
+    /usr/bin/python3 bench/cli_stream_bench.py --eval build/native/zantrix-eval \
+        --json "$results/cli_stream.json" >"$results/cli_stream.md"
+    bench/goals --large "$results/large.json" --package "$results/package.json" \
+        --cli "$results/cli_stream.json" \
         --markdown "$results/goals.md" --doc docs/performance.md
 fi
 echo "docs/performance.md (and with the figures bench/results/chart.svg) updated; raw results in $results"
