@@ -107,7 +107,11 @@ def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
     table = library.register(f"one float {spacing}", xs, ys)
     number_cell = ctypes.c_int32(table.number)
     cell = ctypes.c_double(0.0)
-    ytable, cell_ref, number_ref = bare.yTable, ctypes.byref(cell), ctypes.byref(number_cell)
+    cell_ref, number_ref = ctypes.byref(cell), ctypes.byref(number_cell)
+    # Two function objects of their own: ctypes converts the arguments by
+    # what each one declares.
+    ytable = ctypes.CDLL(bare._name).yTable  # undeclared: the arguments pass as they are
+    ytable.restype = ctypes.c_double
     declared = ctypes.CDLL(bare._name).yTable
     declared.restype = ctypes.c_double
     declared.argtypes = [ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int32)]
