@@ -23,18 +23,16 @@ bool is_sign(char c) {
     return c == '+' || c == '-';
 }
 
-// Whether the exponent of a number's digits, if it has one, is one sign at
-// most and then a digit. from_chars's hexadecimal reading takes "1p+-1" as
-// 2^-1, where every other reader stops at the second sign.
-bool exponent_well_formed(std::string_view digits, bool hex) {
-    const auto first = digits.empty() ? 0 : static_cast<unsigned char>(digits.front());
-    if (!hex && !std::isdigit(first) && first != '.') return true; // "inf", "nan(...)"
+// Whether the binary exponent of hexadecimal digits, if they have one, is
+// one sign at most and then a digit. from_chars's hexadecimal reading takes
+// "1p+-1" as 2^-1, where every other reader stops at the second sign; its
+// decimal reading stops there itself ("1e+-1" leaves "e+-1" unread), so
+// decimal digits need no look.
+bool hex_exponent_well_formed(std::string_view digits) {
     // A plain loop: find_first_of calls memchr on its set for every
-    // character, which is much of the time a file of numbers takes.
-    const char lower = hex ? 'p' : 'e';
-    const char upper = hex ? 'P' : 'E';
+    // character.
     std::size_t mark = 0;
-    while (mark < digits.size() && digits[mark] != lower && digits[mark] != upper)
+    while (mark < digits.size() && digits[mark] != 'p' && digits[mark] != 'P')
         ++mark;
     if (mark == digits.size()) return true;
     std::string_view exponent = digits.substr(mark + 1);
@@ -52,9 +50,8 @@ numparse parse_unsigned(std::string_view text, double& value) {
         // "nan" and "inf" ("0xinf" as infinity).
         if (!std::isxdigit(static_cast<unsigned char>(text.front())) && text.front() != '.')
             return numparse::not_a_number;
+        if (!hex_exponent_well_formed(text)) return numparse::not_a_number;
     }
-    if (!exponent_well_formed(text, format == std::chars_format::hex))
-        return numparse::not_a_number;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value, format);
     if (ptr != end) return numparse::not_a_number;
