@@ -50,6 +50,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "python"))
 
 import zantrix  # noqa: E402  (the package of this source tree)
 from paired import quartiles  # noqa: E402
+from zantrixlib import load_splitcrew  # noqa: E402
 
 THREADS = 8
 
@@ -237,14 +238,7 @@ def main():
     bare.yTable.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
     bare.yTable.restype = ctypes.c_double
     ytablearray = ctypes.cast(bare.yTableArray, ctypes.c_void_p).value
-    crew_lib = ctypes.CDLL(args.splitcrew)
-    crew_lib.zantrix_splitcrew_start.argtypes = [ctypes.c_int, ctypes.c_void_p]
-    crew_lib.zantrix_splitcrew_start.restype = ctypes.c_void_p
-    crew_lib.zantrix_splitcrew_run.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p,
-                                               ctypes.c_void_p, ctypes.c_int64, ctypes.c_int]
-    crew_lib.zantrix_splitcrew_run.restype = None
-    crew_lib.zantrix_splitcrew_stop.argtypes = [ctypes.c_void_p]
-    crew_lib.zantrix_splitcrew_stop.restype = None
+    crew_lib = load_splitcrew(args.splitcrew)
 
     rng = np.random.default_rng(0x5A4E)
     bad = []

@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "python"))
 
 import zantrix  # noqa: E402  (the package of this source tree)
 from zantrix import _crew  # noqa: E402
+from zantrixlib import load_splitcrew  # noqa: E402
 
 THREADS = 8
 
@@ -53,14 +54,7 @@ def main():
 
     library = zantrix.load(args.library)
     ytablearray = ctypes.cast(ctypes.CDLL(args.library).yTableArray, ctypes.c_void_p).value
-    split = ctypes.CDLL(args.splitcrew)
-    split.zantrix_splitcrew_start.argtypes = [ctypes.c_int, ctypes.c_void_p]
-    split.zantrix_splitcrew_start.restype = ctypes.c_void_p
-    split.zantrix_splitcrew_run.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p,
-                                            ctypes.c_void_p, ctypes.c_int64, ctypes.c_int]
-    split.zantrix_splitcrew_run.restype = None
-    split.zantrix_splitcrew_stop.argtypes = [ctypes.c_void_p]
-    split.zantrix_splitcrew_stop.restype = None
+    split = load_splitcrew(args.splitcrew)
 
     rng = np.random.default_rng(0x57A7)
     xs = np.concatenate(([0.0], np.cumsum(rng.uniform(0.5, 1.5, 10**4 - 1))))

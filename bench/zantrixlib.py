@@ -1,5 +1,6 @@
 """The library's exports through ctypes, for the benchmark's Python scripts
-that compare it with numpy: each prototype declared once."""
+that compare it with numpy, and the C split of bench/splitcrew.h: each
+prototype declared once."""
 
 import ctypes
 
@@ -15,4 +16,19 @@ def load(path):
     lib.yTable.restype = ctypes.c_double
     lib.yTableArray.argtypes = [DOUBLES, INT, INT, DOUBLES]
     lib.yTableArray.restype = ctypes.c_int32
+    return lib
+
+
+def load_splitcrew(path):
+    """The zantrix_splitcrew library: start(threads, yTableArray's address)
+    gives a crew, run(crew, number, x, y, size, threads) shares one array
+    among its threads, stop(crew) ends them."""
+    lib = ctypes.CDLL(path)
+    lib.zantrix_splitcrew_start.argtypes = [ctypes.c_int, ctypes.c_void_p]
+    lib.zantrix_splitcrew_start.restype = ctypes.c_void_p
+    lib.zantrix_splitcrew_run.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p,
+                                          ctypes.c_void_p, ctypes.c_int64, ctypes.c_int]
+    lib.zantrix_splitcrew_run.restype = None
+    lib.zantrix_splitcrew_stop.argtypes = [ctypes.c_void_p]
+    lib.zantrix_splitcrew_stop.restype = None
     return lib
