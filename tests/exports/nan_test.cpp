@@ -43,31 +43,13 @@ class Nans : public Exports {
     // Table `number` at every abscissa of every order.
     ::testing::AssertionResult evaluates(const nantable& t, int32_t number, uint64_t v,
                                          uint64_t want) {
-        const auto nx = static_cast<int32_t>(t.x.size());
-        for (const auto& [order, abscissae] : nanorders(t, std::bit_cast<double>(v))) {
-            const auto count = static_cast<int32_t>(abscissae.size());
-            std::vector<double> apart(abscissae.size());
-            std::vector<double> inplace = abscissae;
-            if (lib.ytablearray(abscissae.data(), &number, &count, apart.data()) != count ||
-                lib.ytablearray(inplace.data(), &number, &count, inplace.data()) != count)
-                return ::testing::AssertionFailure() << t.what << ", " << order << ": the count";
-            for (size_t k = 0; k < abscissae.size(); ++k) {
-                const double a = abscissae[k];
-                const uint64_t expected =
-                    bits(a) == v ? want : bits(reference_value(t.x.data(), t.y.data(), nx, 0, a));
-                const uint64_t got[3] = {bits(lib.ytable(&abscissae[k], &number)), bits(apart[k]),
-                                         bits(inplace[k])};
-                for (int way = 0; way < 3; ++way)
-                    if (got[way] != expected)
-                        return ::testing::AssertionFailure()
-                               << t.what << ", " << order << ", element " << k << " (x "
-                               << hexbits(bits(a)) << "): "
-                               << (way == 0   ? "yTable"
-                                   : way == 1 ? "yTableArray"
-                                              : "in place")
-                               << " gives " << hexbits(got[way]) << ", not " << hexbits(expected);
-            }
-        }
+        const std::string fault = nanwaysfault(
+            t, v, want, {"yTable", "yTableArray", "in place"},
+            [&](double x) { return lib.ytable(&x, &number); },
+            [&](const double* in, int32_t rows, double* out) {
+                return lib.ytablearray(in, &number, &rows, out);
+            });
+        if (!fault.empty()) return ::testing::AssertionFailure() << fault;
         return ::testing::AssertionSuccess();
     }
 };

@@ -40,32 +40,14 @@ class TableNan : public RegistryTest {
     // bits, and the case's abscissa the case's bits.
     ::testing::AssertionResult evaluates(const nantable& t, uint64_t v, uint64_t want) {
         const int32_t one = 1;
-        const auto nx = static_cast<int32_t>(t.x.size());
-        for (const auto& [order, abscissae] : nanorders(t, std::bit_cast<double>(v))) {
-            const auto rows = static_cast<int32_t>(abscissae.size());
-            std::vector<double> apart(abscissae.size());
-            std::vector<double> inplace = abscissae;
-            tablearray(vectorview{abscissae.data(), {{rows, 8}}},
-                       outputview{apart.data(), {{rows, 8}, {1, 8}}}, &one);
-            tablearray(vectorview{inplace.data(), {{rows, 8}}},
-                       outputview{inplace.data(), {{rows, 8}, {1, 8}}}, &one);
-            for (size_t k = 0; k < abscissae.size(); ++k) {
-                const double a = abscissae[k];
-                const uint64_t expected =
-                    bits(a) == v ? want : bits(reference_value(t.x.data(), t.y.data(), nx, 0, a));
-                const uint64_t got[3] = {bits(tablevalue(&abscissae[k], &one)), bits(apart[k]),
-                                         bits(inplace[k])};
-                for (int way = 0; way < 3; ++way)
-                    if (got[way] != expected)
-                        return ::testing::AssertionFailure()
-                               << t.what << ", " << order << ", element " << k << " (x "
-                               << hexbits(bits(a)) << "): "
-                               << (way == 0   ? "tablevalue"
-                                   : way == 1 ? "tablearray"
-                                              : "in place")
-                               << " gives " << hexbits(got[way]) << ", not " << hexbits(expected);
-            }
-        }
+        const std::string fault = nanwaysfault(
+            t, v, want, {"tablevalue", "tablearray", "in place"},
+            [&](double x) { return tablevalue(&x, &one); },
+            [&](const double* in, int32_t rows, double* out) {
+                tablearray(vectorview{in, {{rows, 8}}}, outputview{out, {{rows, 8}, {1, 8}}}, &one);
+                return rows;
+            });
+        if (!fault.empty()) return ::testing::AssertionFailure() << fault;
         return ::testing::AssertionSuccess();
     }
 

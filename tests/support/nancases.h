@@ -247,6 +247,39 @@ inline std::vector<nancolumns> nancolumnsets(const nantable& t) {
     return {{{t.y, plain}, 0}, {{plain, t.y}, 1}};
 }
 
+// What is wrong with one column's evaluation of table t at every abscissa
+// of every order, or "" when nothing is: each abscissa alone, and the whole
+// order as an array, apart and in place, must give the oracle's bits, and
+// the case's abscissa v the case's bits. single(x) evaluates one abscissa;
+// array(in, rows, out) an array into out (which may be in) and returns
+// its count; `names` name the three ways in a fault.
+template <class Single, class Array>
+std::string nanwaysfault(const nantable& t, uint64_t v, uint64_t want,
+                         const char* const (&names)[3], Single single, Array array) {
+    const auto nx = static_cast<int32_t>(t.x.size());
+    for (const auto& [order, abscissae] : nanorders(t, std::bit_cast<double>(v))) {
+        const auto count = static_cast<int32_t>(abscissae.size());
+        std::vector<double> apart(abscissae.size());
+        std::vector<double> inplace = abscissae;
+        const std::string where = t.what + ", " + order;
+        if (array(abscissae.data(), count, apart.data()) != count ||
+            array(inplace.data(), count, inplace.data()) != count)
+            return where + ": the count";
+        for (size_t k = 0; k < abscissae.size(); ++k) {
+            const double a = abscissae[k];
+            const uint64_t expected =
+                bits(a) == v ? want : bits(reference_value(t.x.data(), t.y.data(), nx, 0, a));
+            const uint64_t got[3] = {bits(single(a)), bits(apart[k]), bits(inplace[k])};
+            for (int way = 0; way < 3; ++way)
+                if (got[way] != expected)
+                    return where + ", element " + std::to_string(k) + " (x " + hexbits(bits(a)) +
+                           "): " + names[way] + " gives " + hexbits(got[way]) + ", not " +
+                           hexbits(expected);
+        }
+    }
+    return "";
+}
+
 // What is wrong with an evaluation of every column of a table (t's
 // abscissae, the columns c) at every abscissa of every order, apart and in
 // place, or "" when nothing is: each element must have the oracle's bits
