@@ -20,7 +20,7 @@ import numpy as np
 import pytest
 
 import zantrix
-from test_zantrix import LIBRARY, bits, reference, run_child
+from test_zantrix import LIBRARY, bits, reference, run_child, run_together
 
 pandas = pytest.importorskip("pandas")
 
@@ -489,8 +489,5 @@ def test_readers_see_one_whole_table_of_columns_while_another_thread_replaces_it
 
     threads = [threading.Thread(target=reader, args=(1 + k % 3,)) for k in range(4)]
     threads.append(threading.Thread(target=writer))
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join(timeout=120)
+    run_together(threads)
     assert not faults

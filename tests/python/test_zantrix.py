@@ -54,6 +54,14 @@ def bits(value):
     return struct.pack("<d", value)
 
 
+def run_together(threads):
+    """Starts the threads, then waits for each, two minutes at most."""
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join(timeout=120)
+
+
 def run_child(code, env=None):
     """Runs code in a fresh interpreter that imports this package."""
     child_env = dict(os.environ, PYTHONPATH=os.path.dirname(PACKAGE_DIR))
@@ -152,10 +160,7 @@ def test_one_number_readers_hold_a_registration_of_their_table_off():
 
     threads = [threading.Thread(target=reader, args=(k,)) for k in range(4)]
     threads.append(threading.Thread(target=writer))
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join(timeout=120)
+    run_together(threads)
     assert seen <= {1.0, 2.0} and seen
 
 
@@ -487,10 +492,7 @@ def test_readers_see_one_whole_data_set_while_another_thread_replaces_it():
 
     threads = [threading.Thread(target=reader, args=(k % 2,)) for k in range(4)]
     threads.append(threading.Thread(target=writer))
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join(timeout=120)
+    run_together(threads)
     assert not faults
     assert seen <= {1.0, 2.0}
 
