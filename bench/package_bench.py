@@ -50,7 +50,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "python"))
 
 import zantrix  # noqa: E402  (the package of this source tree)
 from paired import quartiles  # noqa: E402
-from zantrixlib import load_splitcrew  # noqa: E402
+from zantrixlib import load_splitcrew, ytable_calls  # noqa: E402
 
 THREADS = 8
 
@@ -103,33 +103,14 @@ class Row:
         return row
 
 
-def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
+def one_float_rows(library, spacing, rounds, count, rng, bad):
     xs, ys = table_points(1000, spacing, rng)
     table = library.register(f"one float {spacing}", xs, ys)
-    number_cell = ctypes.c_int32(table.number)
-    cell = ctypes.c_double(0.0)
-    cell_ref, number_ref = ctypes.byref(cell), ctypes.byref(number_cell)
-    # Two function objects of their own: ctypes converts the arguments by
-    # what each one declares.
-    ytable = ctypes.CDLL(bare._name).yTable  # undeclared: the arguments pass as they are
-    ytable.restype = ctypes.c_double
-    declared = ctypes.CDLL(bare._name).yTable
-    declared.restype = ctypes.c_double
-    declared.argtypes = [ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int32)]
+    ytable, ctypes_call, prepared = ytable_calls(library.path, table.number)
 
     def package(values):
         for v in values:
             table(v)
-
-    def ctypes_call(values):
-        byref, double = ctypes.byref, ctypes.c_double
-        for v in values:
-            declared(byref(double(v)), number_cell)
-
-    def prepared(values):
-        for v in values:
-            cell.value = v
-            ytable(cell_ref, number_ref)
 
     def interp(values):
         for v in values:
@@ -141,8 +122,7 @@ def one_float_rows(library, bare, spacing, rounds, count, rng, bad):
         values = draw(xs, count, rng).tolist()
         if r == 0:
             for v in values:
-                cell.value = v
-                want = ytable(cell_ref, number_ref)
+                want = ytable(v)
                 got = table(v)
                 if np.float64(got).tobytes() != np.float64(want).tobytes():
                     bad.append(f"one float {spacing}, x {v!r}: table(v) {got!r}, yTable {want!r}")
@@ -234,17 +214,15 @@ def main():
     size = 100_003 if args.smoke else 10**7
 
     library = zantrix.load(args.library)
-    bare = ctypes.CDLL(args.library)  # the same handle: the same registry
-    bare.yTable.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    bare.yTable.restype = ctypes.c_double
-    ytablearray = ctypes.cast(bare.yTableArray, ctypes.c_void_p).value
+    # The same handle as the package's: the same registry.
+    ytablearray = ctypes.cast(ctypes.CDLL(args.library).yTableArray, ctypes.c_void_p).value
     crew_lib = load_splitcrew(args.splitcrew)
 
     rng = np.random.default_rng(0x5A4E)
     bad = []
     rows = []
     for spacing in ("irregular", "uniform"):
-        rows.append(one_float_rows(library, bare, spacing, rounds, floats, rng, bad))
+        rows.append(one_float_rows(library, spacing, rounds, floats, rng, bad))
     for spacing in ("irregular", "uniform"):
         rows += workers_rows(library, crew_lib, ytablearray, spacing, rounds, size, rng, bad)
     for b in bad[:10]:

@@ -23,7 +23,6 @@ table: zantrix_bench's pair/ytable rows at 100 points).
 """
 
 import argparse
-import ctypes
 import math
 import os
 import statistics
@@ -32,6 +31,7 @@ import time
 import numpy as np
 
 import zantrix
+from zantrixlib import ytable_calls
 
 
 def main():
@@ -45,29 +45,11 @@ def main():
     xs, ys = np.arange(100, dtype=float), rng.uniform(-1, 1, 100)
     table = zantrix.register("bench one float", xs, ys)
 
-    dll = ctypes.CDLL(library.path)
-    declared = dll.yTable
-    declared.restype = ctypes.c_double
-    declared.argtypes = [ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_int32)]
-    number = ctypes.c_int32(table.number)
-    bare = ctypes.CDLL(library.path).yTable
-    bare.restype = ctypes.c_double
-    x_cell = ctypes.c_double()
-    x_ref, number_ref = ctypes.byref(x_cell), ctypes.byref(number)
+    _, fresh_arguments, prepared = ytable_calls(library.path, table.number)
 
     def ours(values):
         for v in values:
             table(v)
-
-    def fresh_arguments(values):
-        byref, double = ctypes.byref, ctypes.c_double
-        for v in values:
-            declared(byref(double(v)), number)
-
-    def prepared(values):
-        for v in values:
-            x_cell.value = v
-            bare(x_ref, number_ref)
 
     def interp(values):
         for v in values:
