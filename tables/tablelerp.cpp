@@ -12,21 +12,16 @@ namespace {
 
 constexpr uint64_t defaultnan = 0xFFF8000000000000; // quiet, sign set, no payload
 
-// NaN by its bits: no comparison, so no flag raised and no mode consulted.
-bool isnan(double v) {
-    return (loadbits(&v) & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000;
-}
-
 // One operation by the rule: the first operand if it is NaN, else the
 // second if it is, made quiet; else the operation itself, under the
 // caller's modes like the arithmetic it stands in for, whose NaN (an
 // operation without a value) becomes the default NaN whatever the
 // hardware's.
 template <class Op> double ruled(double a, double b, Op op) {
-    if (isnan(a)) return quieted(a);
-    if (isnan(b)) return quieted(b);
+    if (nanbits(a)) return quieted(a);
+    if (nanbits(b)) return quieted(b);
     const double r = op(a, b);
-    if (!isnan(r)) return r;
+    if (!nanbits(r)) return r;
     double d;
     std::memcpy(&d, &defaultnan, sizeof d);
     return d;
