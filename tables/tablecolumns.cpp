@@ -184,10 +184,9 @@ template <searchkind kind, class Search> class locator {
         kept_.set(x_, y_, top_, hi[count - 1]);
         far_ = !run;
         if (run) {
-            const size_t span =
-                hi[count - 1] > hi[0] ? hi[count - 1] - hi[0] : hi[0] - hi[count - 1];
-            dense_ = span * 4 <= static_cast<size_t>(count);
-            far_ = span >= 6 * static_cast<size_t>(count);
+            const runpace pace = paceof(hi[0], hi[count - 1], count);
+            dense_ = pace.dense;
+            far_ = pace.ahead;
         }
     }
 

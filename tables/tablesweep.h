@@ -230,6 +230,20 @@ inline bool allhold(const keptinterval& kept, const double* v) {
     }
 }
 
+// How a run goes on after one of its blocks was searched, from the first
+// and last abscissa's intervals: dense (four abscissae or more an
+// interval: keep the interval) and whether to ask ahead (six intervals or
+// more an abscissa, where the lines are not in the caches yet; tablesweep
+// says what was measured). Shared by the sweep and tablecolumns.
+struct runpace {
+    bool dense;
+    bool ahead;
+};
+inline runpace paceof(size_t first, size_t last, int32_t count) {
+    const size_t span = last > first ? last - first : first - last;
+    return {span * 4 <= static_cast<size_t>(count), span >= 6 * static_cast<size_t>(count)};
+}
+
 // rows abscissae from in[] into res[]. res[] may be in[] itself: a block
 // of abscissae is read whole before any of its results is written.
 //
@@ -348,9 +362,9 @@ void tablesweep(const tablerecord& t, Search search, const double* x, const doub
             kept.set(x, y, top, h[count - 1]);
             ahead = !run;
             if (run) {
-                const size_t span = h[count - 1] > h[0] ? h[count - 1] - h[0] : h[0] - h[count - 1];
-                dense = span * 4 <= static_cast<size_t>(count);
-                ahead = span >= 6 * static_cast<size_t>(count);
+                const runpace pace = paceof(h[0], h[count - 1], count);
+                dense = pace.dense;
+                ahead = pace.ahead;
             }
         }
     }
