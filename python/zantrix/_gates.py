@@ -26,7 +26,8 @@ from __future__ import annotations
 
 import itertools
 import threading
-from typing import TYPE_CHECKING, Any, Dict, List, NamedTuple, Optional, Set, Tuple
+import weakref
+from typing import TYPE_CHECKING, Any, Dict, List, NamedTuple, Optional, Set, Tuple, TypeVar
 
 from . import _errors
 from ._limits import MAX_TABLES
@@ -65,6 +66,24 @@ class Read:
         self.thread = threading.get_ident()
 
 
+class Mark(Read):
+    """A read made once per thread and marked for each call: `gate` is the
+    gate it reads while a call is under way, None between calls. Marking
+    is one assignment, cheaper than adding to the gate's set and taking out
+    again; registrations find marks through Writers.marked. A mark in use
+    (its gate set) is not marked again by a signal handler's call: that one
+    reads through the set."""
+
+    __slots__ = ("gate", "__weakref__")
+
+    def __init__(self) -> None:
+        super().__init__()
+        self.gate: Optional[Gate] = None
+
+
+MarkT = TypeVar("MarkT", bound=Mark)
+
+
 class Registration:
     """A registration under way, as the gates it holds still are marked:
     its thread, and a lock held until it is done (readers it holds off wait
@@ -83,13 +102,15 @@ class Writers:
     a registration holds from start to end, the registration under way and
     the bell that tells it a read ended."""
 
-    __slots__ = ("lock", "now", "thread", "gates", "_bell")
+    __slots__ = ("lock", "now", "thread", "gates", "_marks", "_bell")
 
     def __init__(self) -> None:
         self.lock = threading.Lock()
         self.now: Optional[Registration] = None  # the one holding reads off
         self.thread: Optional[int] = None  # the thread holding the lock
         self.gates: List[Gate] = []
+        # Every live Mark, weakly: a thread's goes when the thread ends.
+        self._marks: Set[weakref.ref[Mark]] = set()
         self._bell = threading.Lock()  # released when a read ends while `now` waits
         self._bell.acquire()
 
@@ -98,12 +119,27 @@ class Writers:
         (where a signal handler interrupted it)."""
         return self.thread == thread or self.reading(thread)
 
+    def enlist(self, mark: MarkT) -> MarkT:
+        """Makes the mark's reads seen by registrations."""
+        self._marks.add(weakref.ref(mark, self._marks.discard))
+        return mark
+
+    def marked(self) -> List[Tuple[Mark, Gate]]:
+        """The marks reading a gate now, each with its gate (read once)."""
+        found = []
+        for ref in tuple(self._marks):  # one call: no other thread's add in between
+            mark = ref()
+            gate = mark.gate if mark is not None else None
+            if mark is not None and gate is not None:
+                found.append((mark, gate))
+        return found
+
     def reading(self, thread: int) -> bool:
         """Whether the thread is inside an evaluation."""
         for gate in self.gates:
             if gate.reads and any(read.thread == thread for read in tuple(gate.reads)):
                 return True
-        return False
+        return any(mark.thread == thread for mark, _ in self.marked())
 
     def hold_off(self, gates: List[Gate], ticket: Registration) -> None:
         """With the lock held: holds new reads of the gates' tables off, then
@@ -112,7 +148,8 @@ class Writers:
             gate.writer = ticket
         self.now = ticket
         me = ticket.thread
-        while any(read.thread != me for gate in gates for read in tuple(gate.reads)):
+        while (any(read.thread != me for gate in gates for read in tuple(gate.reads))
+               or any(mark.thread != me and gate in gates for mark, gate in self.marked())):
             self._bell.acquire(True, _WAIT_READS)
 
     def ring(self) -> None:
@@ -130,7 +167,9 @@ class Writers:
         read, made inside it (by a signal handler), ends first."""
         return any(other.thread == read.thread and other is not read
                    for gate in self.gates if gate.writer is writer
-                   for other in tuple(gate.reads))
+                   for other in tuple(gate.reads)) or any(
+                       mark.thread == read.thread and mark is not read and gate.writer is writer
+                       for mark, gate in self.marked())
 
 
 class Gate:
@@ -140,15 +179,16 @@ class Gate:
 
     A reader: read = Read(); try: gate.enter(read) ... finally:
     gate.leave(read), then gate.ring() where gate.writer is set. Where
-    every call counts (Library._one), the try may start with gate.add(read)
-    instead and go through enter() only where gate.writer is set then.
+    every call counts (Library._one), a Mark enlisted in Writers reads
+    instead: try: mark.gate = gate, and the read only where gate.writer is
+    None then (else the long way, through enter) ... finally: mark.gate =
+    None, then gate.ring() where gate.writer is set.
     """
 
-    __slots__ = ("reads", "add", "leave", "writer", "_writers")
+    __slots__ = ("reads", "leave", "writer", "_writers")
 
     def __init__(self, writers: Writers) -> None:
         self.reads: Set[Read] = set()
-        self.add = self.reads.add  # a read where no registration marks the gate
         self.leave = self.reads.discard  # ends a read in one call
         self.writer: Optional[Registration] = None  # counts while it is writers.now
         self._writers = writers

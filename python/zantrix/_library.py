@@ -19,7 +19,7 @@ from typing import (TYPE_CHECKING, Any, Callable, Dict, Hashable, Iterable, List
                     SupportsFloat, Tuple, Union, overload)
 
 from . import _chunks, _columns, _convert, _crew, _errors, _loading, _order
-from ._gates import Gate, Gates, Read, Record, Request
+from ._gates import Gate, Gates, Mark, Read, Record, Request
 from ._limits import INT32_MAX, INT32_MIN, MAX_TABLES
 from ._table import EVERY, Table, TableColumns
 from ._types import ColumnT, Flat, Name, Nested, Order
@@ -44,17 +44,16 @@ class _Cells(ctypes.Structure):
                 ("number", ctypes.c_int32), ("count", ctypes.c_int32)]
 
 
-class _Single(Read):
+class _Single(Mark):
     """One thread's read for a single abscissa through yTable, with the
-    abscissa's cell and its byref() argument; busy while in use."""
+    abscissa's cell and its byref() argument."""
 
-    __slots__ = ("cell", "ref", "busy")
+    __slots__ = ("cell", "ref")
 
     def __init__(self) -> None:
         super().__init__()
         self.cell = ctypes.c_double()
         self.ref = ctypes.byref(self.cell)
-        self.busy = False
 
 
 class Library:
@@ -354,35 +353,32 @@ class Library:
         yTableArray gives on it."""
         # Mostly Python's own cost, so the least is done: the thread's x
         # cell, its byref() argument and its read are made once per thread
-        # (a _Single), marked busy while in use (a signal handler's
-        # evaluation in between goes the long way, with cells of its own),
-        # and the gate is entered inline where no registration marks it.
-        # Anything else (a registration deferred, a number that is no
-        # table's, a 0.0 that may mean no table) goes through yTableArray,
-        # which tells.
+        # (a _Single, a Mark), marked with the gate while in use (a signal
+        # handler's evaluation in between goes the long way, with cells of
+        # its own). Anything else (a registration deferred or marking the
+        # gate, a number that is no table's, a 0.0 that may mean no table)
+        # goes through yTableArray, which waits or tells.
         if self._deferred or not 0 < number <= MAX_TABLES:
             return self._one_array(number, x)
         try:
             own: _Single = self._local.own
         except AttributeError:
-            own = self._local.own = _Single()
-        if own.busy:
+            own = self._local.own = self._gates.writers.enlist(_Single())
+        if own.gate is not None:
             return self._one_array(number, x)
         gate, number_ref = self._single[number]
         try:
-            own.busy = True
-            # As float(x) converts it: through __float__, else __index__.
-            own.cell.value = x
-            # Added before the registration is looked for, as in
-            # Gate.enter; where one marks the gate, the long way.
-            gate.add(own)
-            if gate.writer is not None:
-                gate.leave(own)
-                gate.enter(own)
-            y: float = self._ytable(own.ref, number_ref)
+            # Marked before the registration is looked for, as in
+            # Gate.enter.
+            own.gate = gate
+            if gate.writer is None:
+                # As float(x) converts it: through __float__, else __index__.
+                own.cell.value = x
+                y: float = self._ytable(own.ref, number_ref)
+            else:
+                y = 0.0  # the long way, which waits for the registration
         finally:
-            gate.leave(own)  # first: no jump before it, where Python 3.10 runs handlers
-            own.busy = False
+            own.gate = None  # first: no jump before it, where Python 3.10 runs handlers
             if gate.writer is not None:
                 gate.ring()
             if self._deferred:

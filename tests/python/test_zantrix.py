@@ -55,11 +55,16 @@ def bits(value):
 
 
 def run_together(threads):
-    """Starts the threads, then waits for each, two minutes at most."""
+    """Starts the threads, then waits for each, two minutes in all at most;
+    one still running then fails the test (as a daemon, it does not hold
+    the test run up)."""
     for thread in threads:
+        thread.daemon = True
         thread.start()
+    deadline = time.monotonic() + 120
     for thread in threads:
-        thread.join(timeout=120)
+        thread.join(timeout=max(0.0, deadline - time.monotonic()))
+    assert not any(thread.is_alive() for thread in threads), "threads still running"
 
 
 def run_child(code, env=None):
@@ -497,15 +502,29 @@ def test_readers_see_one_whole_data_set_while_another_thread_replaces_it():
     assert seen <= {1.0, 2.0}
 
 
-def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
+def hold_gate(gate, how):
+    """Reads the gate from this thread until the returned function ends
+    the read: through the gate's set, as array evaluations do, or by a
+    mark, as one float through yTable does."""
+    if how == "set":
+        read = zantrix._gates.Read()
+        gate.enter(read)
+        return lambda: (gate.leave(read), gate.ring())
+    mark = zantrix.load()._gates.writers.enlist(zantrix._gates.Mark())
+    mark.gate = gate
+    return lambda: (setattr(mark, "gate", None), gate.ring())
+
+
+@pytest.mark.parametrize("how", ["set", "mark"])
+def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced(how):
     # A registration waits for the evaluations of its own table in flight,
     # not for those of others: hold one table busy from a reader that waits
     # (inside the gate) and register another.
     busy = zantrix.register("busy", [0, 1], [0, 1])
     other = zantrix.register("other", [0, 1], [0, 1])
-    gate, read = busy.library._gates.by_number[busy.number], zantrix._gates.Read()
-    gate.enter(read)
+    end_read = hold_gate(busy.library._gates.by_number[busy.number], how)
     try:
+        assert busy.library._gates.writers.reading(threading.get_ident())
         # Another reader of the same table does not wait for the first.
         results = []
         reader = threading.Thread(target=lambda: results.append(busy([0.5, 0.25])))
@@ -524,8 +543,7 @@ def test_evaluations_go_on_together_and_on_other_tables_while_one_is_replaced():
         assert replacing.is_alive()  # waits for the reader in flight
         assert other(1.0) == 5.0
     finally:
-        gate.leave(read)
-        gate.ring()
+        end_read()
     replacing.join(30)
     assert busy(1.0) == 9.0
 
