@@ -3,6 +3,7 @@
 // plot them.
 #include "answers.h"
 #include "args.h"
+#include "bigmem.h"
 #include "csvfields.h"
 #include "csvtable.h"
 #include "displaytext.h"
@@ -15,14 +16,18 @@
 #include "zantrix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace zantrixcli;
@@ -505,14 +510,67 @@ int register_tables(const options& opt, const outputstyle& style, const library&
     return exit_ok;
 }
 
-// Abscissae from standard input, one a line (blank lines and '#' comments
-// skipped), each answered in every table in turn. They are answered a
-// block at a time, and always before the program waits for more input,
-// so a program on the other end of a pipe sees each answer before it asks
-// again; with --line-buffered (or on a terminal) each line at once.
+// Abscissae from standard input, one a line: blank lines and '#'
+// comments are passed over, and a byte order mark that is not UTF-8's
+// ends the input.
+class abscissareader {
+  public:
+    explicit abscissareader(char decimal)
+        : decimal_(decimal), in_(stdin_fd, [this] {
+              if (before_wait) before_wait();
+          }) {}
+    abscissareader(const abscissareader&) = delete;
+    abscissareader& operator=(const abscissareader&) = delete;
+
+    // Runs before every read that may have to wait for input.
+    std::function<void()> before_wait;
+
+    // The next abscissa: 1 with it in v; 0 at the end of the input, or
+    // when reading fails (read_error()); -1 with the message in `error`.
+    int next(double& v, std::string& error) {
+        std::string_view line;
+        while (in_.next(line)) {
+            if (in_.number() == 1)
+                if (const auto bad = strip_byte_order_mark(line); !bad.empty()) {
+                    error = "stdin:1: " + std::string(bad);
+                    return -1;
+                }
+            const std::string_view text = content_of(line);
+            if (text.empty()) continue;
+            const numparse status = parse_number(text, v, decimal_);
+            if (status == numparse::ok) return 1;
+            error = "stdin:" + std::to_string(in_.number()) + ": " +
+                    (status == numparse::out_of_range ? "does not fit a double: '"
+                                                      : "not a number: '") +
+                    std::string(line) + "'" + (digit_grouped(text) ? digit_grouping_note : "");
+            return -1;
+        }
+        return 0;
+    }
+    int read_error() const { return in_.error(); }
+
+  private:
+    char decimal_;
+    linereader in_;
+};
+
+// Standard input as far as it was read before the tables were
+// registered: its abscissae, and how reading them stopped (1: more may
+// follow; 0 or -1 with `error`, as abscissareader::next says).
+struct earlyinput {
+    bigvector<double> values;
+    int status = 1;
+    std::string error;
+};
+
+// Abscissae from standard input (those in `early` first), each answered
+// in every table in turn. They are answered a block at a time, and always
+// before the program waits for more input, so a program on the other end
+// of a pipe sees each answer before it asks again; with --line-buffered
+// (or on a terminal) each line at once.
 int evaluate_stream(const options& opt, const outputstyle& style, const library& lib,
-                    const std::vector<heldtable>& held, outbuffer& out, std::vector<double>* kept) {
-    binary_standard_input();
+                    const std::vector<heldtable>& held, outbuffer& out, abscissareader& in,
+                    const earlyinput& early, std::vector<double>* kept) {
     if (!opt.quiet && is_terminal(stdin_fd)) {
         out.flush();
         report("reading abscissae from standard input, one a line; end with Ctrl-D "
@@ -523,48 +581,101 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
         pending.answer(out);
         out.flush();
     };
-    linereader in(stdin_fd, answer_all);
-    std::string_view line;
-    while (in.next(line)) {
-        if (in.number() == 1)
-            if (const auto bad = strip_byte_order_mark(line); !bad.empty())
-                return input_error("stdin:1: " + std::string(bad));
-        const std::string_view text = content_of(line);
-        if (text.empty()) continue;
-        double v = 0.0;
-        const numparse status = parse_number(text, v, opt.format.decimal);
-        if (status != numparse::ok) {
-            answer_all();
-            return input_error("stdin:" + std::to_string(in.number()) + ": " +
-                               (status == numparse::out_of_range ? "does not fit a double: '"
-                                                                 : "not a number: '") +
-                               std::string(line) + "'" +
-                               (digit_grouped(text) ? digit_grouping_note : ""));
-        }
+    in.before_wait = answer_all;
+    const auto take = [&](double v) {
         pending.add(v);
         if (kept != nullptr) kept->push_back(v);
         if (opt.line_buffered)
             answer_all();
         else if (pending.full())
             pending.answer(out);
-        if (out.failed()) return write_error(out.error());
+        return !out.failed();
+    };
+    for (const double v : early.values)
+        if (!take(v)) return write_error(out.error());
+    int status = early.status;
+    std::string error = early.error;
+    double v = 0.0;
+    while (status > 0 && (status = in.next(v, error)) > 0)
+        if (!take(v)) return write_error(out.error());
+    if (status < 0) {
+        answer_all();
+        return input_error(error);
     }
     pending.answer(out);
-    if (in.error() != 0)
-        return input_error(std::string("stdin: cannot read: ") + std::strerror(in.error()));
+    if (in.read_error() != 0)
+        return input_error(std::string("stdin: cannot read: ") + std::strerror(in.read_error()));
     return exit_ok;
+}
+
+// Whether standard input's abscissae are read while the tables load: when
+// they are streamed from a file. A file never makes the reader wait, as a
+// pipe may for a program that waits for the answers before it writes on;
+// line by line nothing is read ahead either.
+bool reads_ahead(const options& opt) {
+    return opt.at_lists.empty() && !opt.line_buffered && input_size(stdin_fd) > 0;
+}
+
+// The most abscissae read ahead (8 bytes each).
+constexpr std::size_t read_ahead_most = std::size_t{1} << 21;
+
+// read_tables, with standard input's first abscissae read into `early`
+// meanwhile, until the tables are read (or read_ahead_most of them): the
+// tables load on a thread of their own. Without the memory or the thread
+// for that, the tables are read first, as on a pipe.
+int read_tables_reading_ahead(const options& opt, std::vector<csvtable>& tables, abscissareader& in,
+                              earlyinput& early) {
+    // Each line holds two bytes at least; only what is filled is touched.
+    const std::size_t most = std::min(read_ahead_most, input_size(stdin_fd) / 2 + 1);
+    try {
+        early.values.reserve(most);
+    } catch (const std::bad_alloc&) {
+        return read_tables(opt, tables);
+    }
+    int status = exit_ok;
+    bool out_of_memory = false;
+    std::atomic<bool> loaded{false};
+    std::thread loader;
+    try {
+        loader = std::thread([&] {
+            try {
+                status = read_tables(opt, tables);
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+            loaded.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        return read_tables(opt, tables);
+    }
+    // Each abscissa has its room reserved: nothing here asks for memory
+    // but the reader, for a line longer than its buffer.
+    try {
+        double v = 0.0;
+        while (!loaded.load(std::memory_order_acquire) && early.values.size() < most &&
+               (early.status = in.next(v, early.error)) > 0)
+            early.values.push_back(v);
+    } catch (const std::bad_alloc&) {
+        loader.join();
+        throw;
+    }
+    loader.join();
+    if (out_of_memory) throw std::bad_alloc();
+    return status;
 }
 
 // Every table at every abscissa: from --at table by table, else from
 // standard input abscissa by abscissa (kept for the plot in opt.at).
 int evaluate(options& opt, const outputstyle& style, const library& lib,
-             const std::vector<heldtable>& held, outbuffer& out) {
+             const std::vector<heldtable>& held, outbuffer& out, abscissareader& in,
+             const earlyinput& early) {
     if (!opt.at_lists.empty()) {
         for (const auto& table : held)
             answer_list(lib, table, opt.at, style, out);
         return exit_ok;
     }
-    return evaluate_stream(opt, style, lib, held, out, opt.plot.empty() ? nullptr : &opt.at);
+    return evaluate_stream(opt, style, lib, held, out, in, early,
+                           opt.plot.empty() ? nullptr : &opt.at);
 }
 
 // Draws every table to opt.plot: a table of several columns as a curve a
@@ -622,7 +733,13 @@ int run(int argc, char** argv) {
     const outputstyle style{opt.csv, opt.decimal_comma};
 
     std::vector<csvtable> tables;
-    if (const int status = read_tables(opt, tables); status != exit_ok) return status;
+    if (opt.at_lists.empty()) binary_standard_input();
+    abscissareader in(opt.format.decimal);
+    earlyinput early;
+    if (const int status = reads_ahead(opt) ? read_tables_reading_ahead(opt, tables, in, early)
+                                            : read_tables(opt, tables);
+        status != exit_ok)
+        return status;
 
     library lib;
     std::string error;
@@ -639,7 +756,8 @@ int run(int argc, char** argv) {
     std::vector<heldtable> held;
     if (const int status = register_tables(opt, style, lib, tables, out, held); status != exit_ok)
         return status;
-    if (const int status = evaluate(opt, style, lib, held, out); status != exit_ok) return status;
+    if (const int status = evaluate(opt, style, lib, held, out, in, early); status != exit_ok)
+        return status;
     if (!out.flush()) return write_error(out.error());
     if (!close_fd(stdout_fd)) return write_error(errno);
 

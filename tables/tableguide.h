@@ -69,6 +69,25 @@ struct guidemap {
     return static_cast<int32_t>(u);
 }
 
+// Windows of up to this many values have each of their lines asked for.
+constexpr int32_t askedsteps = 6;
+
+// Asks for the lines of p[lo..lo + 2^steps], a window's values: every line
+// of a window of up to 2^askedsteps (9 lines at most), where each halving
+// would otherwise wait for the line it probes (a window of more than 8
+// spans more lines than its two ends: tables whose spacing varies a few
+// times over); only the two ends of a wider one, which the guide gives
+// for bunched values, where asking for each line would cost more than
+// the search.
+[[gnu::always_inline]] inline void askwindow(const double* p, size_t lo, int32_t steps) {
+    const double* const last = p + lo + (size_t{1} << steps);
+    if (steps <= askedsteps)
+        for (const double* q = p + lo + 8; q < last; q += 8)
+            __builtin_prefetch(q);
+    __builtin_prefetch(p + lo);
+    __builtin_prefetch(last);
+}
+
 // 0-based index of the interval's upper point, as stepindex gives it: the
 // guide gives a window of 2^steps candidates that holds the count c of
 // leading values with !(v < a[k]); each halving probes the window's middle.
@@ -88,11 +107,8 @@ struct guidemap {
     const double* a = x + 1;
     size_t lo = guide[guidebucket(map, v)];
     if (column != nullptr) {
-        const size_t end = lo + (size_t{1} << steps);
-        __builtin_prefetch(x + lo);
-        __builtin_prefetch(x + end);
-        __builtin_prefetch(column + lo);
-        __builtin_prefetch(column + end);
+        askwindow(x, lo, steps);
+        askwindow(column, lo, steps);
     }
     for (size_t s = (size_t{1} << steps) >> 1; s != 0; s >>= 1)
         lo = (v < a[lo + s - 1]) ? lo : lo + s;

@@ -220,13 +220,10 @@ inline bool allhold(const keptinterval& kept, const double* v) {
         for (int32_t i = 0; i < sweepblock; ++i)
             __builtin_prefetch(t.guide + guidebucket(t.map, loaddouble(after + i)));
     if (next == nullptr) return;
-    const size_t window = size_t{1} << t.steps;
     for (int32_t i = 0; i < sweepblock; ++i) {
         const size_t lo = t.guide[guidebucket(t.map, loaddouble(next + i))];
-        __builtin_prefetch(x + lo);
-        __builtin_prefetch(x + lo + window);
-        __builtin_prefetch(column + lo);
-        __builtin_prefetch(column + lo + window);
+        askwindow(x, lo, t.steps);
+        askwindow(column, lo, t.steps);
     }
 }
 

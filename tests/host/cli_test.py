@@ -15,6 +15,7 @@ or, with ZANTRIX_NO_CONSOLE=1 in its environment, with the standard streams
 it is given. Only the text group runs through a RUNNER.
 """
 
+import itertools
 import os
 import pty
 import random
@@ -65,12 +66,18 @@ class Scratch(unittest.TestCase):
             f.write(data)
         return path
 
-    def run_eval(self, *args, stdin="", **kwargs):
-        """Runs the program; standard input as str or bytes, output as str
-        (undecodable bytes kept as surrogates, so none can hide)."""
+    def run_eval(self, *args, stdin="", stdin_file=False, **kwargs):
+        """Runs the program; standard input as str or bytes, through a pipe
+        or (stdin_file) from a file; output as str (undecodable bytes kept
+        as surrogates, so none can hide)."""
         data = stdin if isinstance(stdin, bytes) else stdin.encode("utf-8")
-        result = subprocess.run([EVAL, *args], input=data, capture_output=True, cwd=self.dir,
-                                timeout=60, **kwargs)
+        if stdin_file:
+            with open(self.table("stdin.txt", data), "rb") as given:
+                result = subprocess.run([EVAL, *args], stdin=given, capture_output=True,
+                                        cwd=self.dir, timeout=60, **kwargs)
+        else:
+            result = subprocess.run([EVAL, *args], input=data, capture_output=True,
+                                    cwd=self.dir, timeout=60, **kwargs)
         result.stdout = result.stdout.decode("utf-8", "surrogateescape")
         result.stderr = result.stderr.decode("utf-8", "surrogateescape")
         return result
@@ -285,8 +292,13 @@ class errors(Scratch):
         self.table("big.csv", "".join(f"{k},{k}\n" for k in range(1_000_000)))
         def limit():
             resource.setrlimit(resource.RLIMIT_AS, (16 << 20, 16 << 20))
-        result = self.run_eval("big.csv", "--at", "1", preexec_fn=limit)
-        self.assertExit(result, 1, "zantrix-eval: out of memory")
+        # Abscissae from a file are read while the table loads, where there
+        # is room for that.
+        for args, stdin_file in ((["--at", "1"], False), ([], True)):
+            with self.subTest(args=args):
+                result = self.run_eval("big.csv", *args, stdin="1\n", stdin_file=stdin_file,
+                                       preexec_fn=limit)
+                self.assertExit(result, 1, "zantrix-eval: out of memory")
 
     def test_failed_writes(self):
         # A full disk (or a closed pipe's kind of failure) is an error, never
@@ -321,9 +333,9 @@ class errors(Scratch):
             ("0.5\n0x1p+-1\n", "stdin:2: not a number: '0x1p+-1'\n"),
             ("\ufeff1\n".encode("utf-16-le"), "stdin:1: UTF-16 text"),
         ]
-        for stdin, fragment in cases:
-            with self.subTest(stdin=stdin):
-                result = self.run_eval("ramp.csv", stdin=stdin)
+        for (stdin, fragment), stdin_file in itertools.product(cases, (False, True)):
+            with self.subTest(stdin=stdin, stdin_file=stdin_file):
+                result = self.run_eval("ramp.csv", stdin=stdin, stdin_file=stdin_file)
                 self.assertExit(result, 1, fragment)
                 self.assertNotIn("\r", result.stderr)
                 self.assertNotIn("\x00", result.stderr)
@@ -862,6 +874,29 @@ class evaluation(Scratch):
                 bad = self.run_eval("-q", *tables, stdin=stdin + "0x\n")
                 self.assertExit(bad, 1, f"stdin:{stdin.count(chr(10)) + 1}: not a number: '0x'")
                 self.assertEqual(bad.stdout, blocks.stdout)
+
+    def test_standard_input_from_a_file_reads_as_a_pipe(self):
+        # From a file, abscissae are read while the tables load (a table of
+        # 300,000 points takes long enough for most of these to be): the
+        # output is byte for byte a pipe's, a bad line's message included,
+        # and a table that cannot be read stops the run before any answer.
+        self.table("ramp.csv", RAMP)
+        self.table("long.csv", "".join(f"{k},{k % 7}\n" for k in range(300_000)))
+        self.table("bad.csv", "0,1\n1,x\n")
+        rng = random.Random(31)
+        stdin = "".join(f"{rng.uniform(-10, 300_010)!r}\n" if k % 5000 else "# note\n\n"
+                        for k in range(40_000))
+        for tail in ("", "0x\n"):
+            with self.subTest(tail=tail):
+                piped, filed = (self.run_eval("-q", "long.csv", "ramp.csv", stdin=stdin + tail,
+                                              stdin_file=stdin_file) for stdin_file in (False, True))
+                self.assertExit(filed, 1 if tail else 0)
+                self.assertEqual((filed.returncode, filed.stdout, filed.stderr),
+                                 (piped.returncode, piped.stdout, piped.stderr))
+                self.assertEqual(len(evaluations(filed.stdout)), 2 * (40_000 - 8))
+        failed = self.run_eval("-q", "long.csv", "bad.csv", stdin=stdin, stdin_file=True)
+        self.assertExit(failed, 1, "bad.csv:2: y is not a number: 'x'")
+        self.assertEqual(failed.stdout, "")
 
     def test_standard_input_every_table_per_abscissa(self):
         self.table("ramp.csv", RAMP)
