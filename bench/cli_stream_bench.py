@@ -10,9 +10,12 @@ answered by zantrix-eval from a table of --large points and from one of
 --small points; the figure is the time with the large table over the time
 with the small one. Beside it, the same without what loading the tables
 costs (each table also run with empty standard input, and that time taken
-off): what is left is the streaming itself. The load of the large table
-alone over the small table's whole run bounds the first figure from below
-(however fast the answers, the first is about 1 plus that at least).
+off): what is left is the streaming itself. zantrix-eval reads the
+abscissae of a file on standard input while its tables load, so the
+whole run hides part of the load; the figure without the load takes the
+whole load off and is the lower of the two then. The load of the large
+table alone over the small table's whole run is what the whole run
+would add to 1 were nothing read while the table loads.
 
 Both tables come in two spacings, uniform and irregular (random steps of
 up to 1 to 10 between neighbours). Every round draws fresh abscissae,
