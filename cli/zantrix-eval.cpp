@@ -511,8 +511,8 @@ int register_tables(const options& opt, const outputstyle& style, const library&
 }
 
 // Abscissae from standard input, one a line: blank lines and '#'
-// comments are passed over, and a byte order mark that is not UTF-8's
-// ends the input.
+// comments are passed over, a UTF-8 byte order mark too; UTF-16 text is
+// refused at its first line.
 class abscissareader {
   public:
     explicit abscissareader(char decimal)
