@@ -1354,9 +1354,10 @@ class text(Scratch):
     def modes(self):
         return ("console", "pipes") if RUNNER else ("pipes",)
 
-    def run_in(self, mode, program, *args, cwd=None):
+    def run_in(self, mode, program, *args, cwd=None, stdin_path=None):
         """Runs the program through the runner in `cwd` (default: the
-        scratch folder); returns the exit code and the lines of its output
+        scratch folder), standard input from the file `stdin_path` (default:
+        none); returns the exit code and the lines of its output
         (with a console, standard output and error share it; with pipes,
         standard error follows standard output). The runner's own notices
         on its standard error (the Win32 guest's "win32-guest: " lines when
@@ -1365,8 +1366,9 @@ class text(Scratch):
         env = dict(os.environ)
         if mode == "pipes":
             env["ZANTRIX_NO_CONSOLE"] = "1"
-        result = subprocess.run([*RUNNER, program, *args], stdin=subprocess.DEVNULL,
-                                capture_output=True, cwd=cwd or self.dir, timeout=300, env=env)
+        with open(stdin_path or os.devnull, "rb") as stdin:
+            result = subprocess.run([*RUNNER, program, *args], stdin=stdin, capture_output=True,
+                                    cwd=cwd or self.dir, timeout=300, env=env)
         errors = result.stderr
         if result.returncode != 125:  # 125: the runner failed, and says why
             errors = b"".join(line for line in errors.splitlines(keepends=True)
@@ -1395,6 +1397,24 @@ class text(Scratch):
                 self.assertIn("table 1: 密度 (3 points)", f.read())
             with open(os.path.join(top, "密度.csv"), encoding="utf-8") as f:
                 self.assertEqual(f.read(), RAMP)
+
+    def test_abscissae_from_a_file_on_standard_input(self):
+        # A file's abscissae are read while the table loads, on a thread of
+        # their own: the answers are --at's, line for line.
+        top = os.path.join(self.dir, "from a file")
+        os.makedirs(top)
+        with open(os.path.join(top, "long.csv"), "w", encoding="utf-8") as f:
+            f.write("".join(f"{k},{k % 7}\n" for k in range(20_000)))
+        rng = random.Random(37)
+        values = [f"{rng.uniform(-10, 20_010):.6f}" for _ in range(1000)]
+        with open(os.path.join(top, "at.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(values) + "\n")
+        streamed = self.run_in("pipes", EVAL, "-q", "long.csv", cwd=top,
+                               stdin_path=os.path.join(top, "at.txt"))
+        listed = self.run_in("pipes", EVAL, "-q", "long.csv", "--at", ",".join(values), cwd=top)
+        self.assertEqual(streamed[0], 0, streamed[1][:3])
+        self.assertEqual(len(streamed[1]), 1000)
+        self.assertEqual(streamed, listed)
 
     def test_characters_across_blocks_of_output(self):
         # Lines of 10 bytes: the output's 8 KiB blocks end inside a 'ü'.
