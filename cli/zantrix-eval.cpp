@@ -608,25 +608,27 @@ int evaluate_stream(const options& opt, const outputstyle& style, const library&
     return exit_ok;
 }
 
-// Whether standard input's abscissae are read while the tables load: when
-// they are streamed from a file. A file never makes the reader wait, as a
-// pipe may for a program that waits for the answers before it writes on;
-// line by line nothing is read ahead either.
-bool reads_ahead(const options& opt) {
-    return opt.at_lists.empty() && !opt.line_buffered && input_size(stdin_fd) > 0;
-}
-
 // The most abscissae read ahead (8 bytes each).
 constexpr std::size_t read_ahead_most = std::size_t{1} << 21;
 
+// How many of standard input's abscissae may be read while the tables
+// load, 0 for none: some when they are streamed from a file. A file never
+// makes the reader wait, as a pipe may for a program that waits for the
+// answers before it writes on; line by line nothing is read ahead either.
+// Each line holds two bytes at least.
+std::size_t read_ahead_room(const options& opt) {
+    if (!opt.at_lists.empty() || opt.line_buffered) return 0;
+    const std::size_t bytes = input_size(stdin_fd);
+    return bytes == 0 ? 0 : std::min(read_ahead_most, bytes / 2 + 1);
+}
+
 // read_tables, with standard input's first abscissae read into `early`
-// meanwhile, until the tables are read (or read_ahead_most of them): the
-// tables load on a thread of their own. Without the memory or the thread
-// for that, the tables are read first, as on a pipe.
+// meanwhile, until the tables are read (or `most` of them): the tables
+// load on a thread of their own. Without the memory or the thread for
+// that, the tables are read first, as on a pipe.
 int read_tables_reading_ahead(const options& opt, std::vector<csvtable>& tables, abscissareader& in,
-                              earlyinput& early) {
-    // Each line holds two bytes at least; only what is filled is touched.
-    const std::size_t most = std::min(read_ahead_most, input_size(stdin_fd) / 2 + 1);
+                              earlyinput& early, std::size_t most) {
+    // Only what is filled is touched.
     try {
         early.values.reserve(most);
     } catch (const std::bad_alloc&) {
@@ -667,14 +669,14 @@ int read_tables_reading_ahead(const options& opt, std::vector<csvtable>& tables,
 // Every table at every abscissa: from --at table by table, else from
 // standard input abscissa by abscissa (kept for the plot in opt.at).
 int evaluate(options& opt, const outputstyle& style, const library& lib,
-             const std::vector<heldtable>& held, outbuffer& out, abscissareader& in,
+             const std::vector<heldtable>& held, outbuffer& out, std::optional<abscissareader>& in,
              const earlyinput& early) {
     if (!opt.at_lists.empty()) {
         for (const auto& table : held)
             answer_list(lib, table, opt.at, style, out);
         return exit_ok;
     }
-    return evaluate_stream(opt, style, lib, held, out, in, early,
+    return evaluate_stream(opt, style, lib, held, out, *in, early,
                            opt.plot.empty() ? nullptr : &opt.at);
 }
 
@@ -733,11 +735,16 @@ int run(int argc, char** argv) {
     const outputstyle style{opt.csv, opt.decimal_comma};
 
     std::vector<csvtable> tables;
-    if (opt.at_lists.empty()) binary_standard_input();
-    abscissareader in(opt.format.decimal);
+    // Standard input's abscissae, where they come from there.
+    std::optional<abscissareader> in;
+    if (opt.at_lists.empty()) {
+        binary_standard_input();
+        in.emplace(opt.format.decimal);
+    }
     earlyinput early;
-    if (const int status = reads_ahead(opt) ? read_tables_reading_ahead(opt, tables, in, early)
-                                            : read_tables(opt, tables);
+    const std::size_t room = read_ahead_room(opt);
+    if (const int status = room > 0 ? read_tables_reading_ahead(opt, tables, *in, early, room)
+                                    : read_tables(opt, tables);
         status != exit_ok)
         return status;
 
