@@ -15,6 +15,7 @@ or, with ZANTRIX_NO_CONSOLE=1 in its environment, with the standard streams
 it is given. Only the text group runs through a RUNNER.
 """
 
+import contextlib
 import itertools
 import os
 import pty
@@ -71,13 +72,13 @@ class Scratch(unittest.TestCase):
         or (stdin_file) from a file; output as str (undecodable bytes kept
         as surrogates, so none can hide)."""
         data = stdin if isinstance(stdin, bytes) else stdin.encode("utf-8")
-        if stdin_file:
-            with open(self.table("stdin.txt", data), "rb") as given:
-                result = subprocess.run([EVAL, *args], stdin=given, capture_output=True,
-                                        cwd=self.dir, timeout=60, **kwargs)
-        else:
-            result = subprocess.run([EVAL, *args], input=data, capture_output=True,
-                                    cwd=self.dir, timeout=60, **kwargs)
+        with contextlib.ExitStack() as files:
+            if stdin_file:
+                kwargs["stdin"] = files.enter_context(open(self.table("stdin.txt", data), "rb"))
+            else:
+                kwargs["input"] = data
+            result = subprocess.run([EVAL, *args], capture_output=True, cwd=self.dir, timeout=60,
+                                    **kwargs)
         result.stdout = result.stdout.decode("utf-8", "surrogateescape")
         result.stderr = result.stderr.decode("utf-8", "surrogateescape")
         return result
